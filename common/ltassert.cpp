@@ -1,0 +1,11 @@
+#include "common/ltassert.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void LTAssertFailed(const char* expression, const char* file, int line)
+{
+  std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", expression, file, line);
+  std::fflush(stderr);
+  std::abort();
+}
