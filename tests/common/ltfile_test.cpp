@@ -1,0 +1,265 @@
+#include "common/ltfile.h"
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/ltmemorystream.h"
+#include "common/ltresult.h"
+#include "support/lttempdir.h"
+#include "support/ltteststream.h"
+
+namespace
+{
+
+using Bytes = std::vector<unsigned char>;
+
+void WriteFile(const std::string& name, const Bytes& bytes)
+{
+  FILE* file = std::fopen(name.c_str(), "wb");
+  ASSERT_NE(nullptr, file);
+  if (!bytes.empty())
+  {
+    ASSERT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), file));
+  }
+  std::fclose(file);
+}
+
+Bytes ReadFile(const std::string& name)
+{
+  Bytes bytes;
+  FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file)
+    return bytes;
+  int c;
+  while ((c = std::fgetc(file)) != EOF)
+    bytes.push_back((unsigned char)c);
+  std::fclose(file);
+  return bytes;
+}
+
+void ExpectClosed(LTFile& file)
+{
+  EXPECT_EQ(LTFile::MODE_CLOSED, file.GetMode());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(-1, file.GetPosition());
+  EXPECT_EQ(0, file.GetSize());
+  EXPECT_FALSE(file.Seek(0, 0));
+  unsigned char byte = 0;
+  EXPECT_EQ(0, file.Write(&byte, 1));
+  EXPECT_EQ(0, file.Read(&byte, 1));
+}
+
+TEST(LTFile, ClosedAnswersNothing)
+{
+  LTFile file;
+  ExpectClosed(file);
+  EXPECT_FALSE(file.CanResize());
+  EXPECT_FALSE(file.SetSize(1));
+  EXPECT_TRUE(file.Close());
+}
+
+TEST(LTFile, OpenNeedsANameAndAMode)
+{
+  LTTempDir dir;
+  const std::string name = dir.File("a.bin");
+  WriteFile(name, Bytes{1});
+  LTFile file;
+  EXPECT_FALSE(file.Open(nullptr, "rb"));
+  EXPECT_FALSE(file.Open(name.c_str(), nullptr));
+  EXPECT_FALSE(file.Open(name.c_str(), ""));
+  ExpectClosed(file);
+  EXPECT_FALSE(file.Open(dir.File("missing.bin").c_str(), "rb"));
+  ExpectClosed(file);
+  EXPECT_FALSE(file.Open(dir.File("no/such/folder.bin").c_str(), "wb"));
+  ExpectClosed(file);
+}
+
+TEST(LTFile, ModeFollowsTheFirstCharacter)
+{
+  LTTempDir dir;
+  const std::string name = dir.File("m.bin");
+  WriteFile(name, Bytes{'a', 'b', 'c'});
+  struct Case
+  {
+    const char* mode;
+    int fileMode;
+  } cases[] = {{"rb", LTFile::MODE_READ}, {"r+b", LTFile::MODE_READ}, {"ab", LTFile::MODE_WRITE}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mode);
+    LTFile file;
+    ASSERT_TRUE(file.Open(name.c_str(), c.mode));
+    EXPECT_EQ(c.fileMode, file.GetMode());
+    unsigned char byte = 'z';
+    if (c.fileMode == LTFile::MODE_READ)
+    {
+      EXPECT_EQ(0, file.Write(&byte, 1));
+      EXPECT_EQ(3, file.GetSize());
+      EXPECT_EQ(1, file.Read(&byte, 1));
+      EXPECT_EQ('a', byte);
+    }
+    else
+    {
+      EXPECT_EQ(0, file.Read(&byte, 1));
+      EXPECT_EQ(1, file.Write(&byte, 1));
+    }
+    EXPECT_TRUE(file.Close());
+    ExpectClosed(file);
+  }
+  EXPECT_EQ((Bytes{'a', 'b', 'c', 'z'}), ReadFile(name));
+}
+
+TEST(LTFile, SizeOfAWrittenFileGrowsAndThePositionStays)
+{
+  LTTempDir dir;
+  LTFile file;
+  ASSERT_TRUE(file.Open(dir.File("w.bin").c_str(), "wb"));
+  EXPECT_EQ(0, file.GetSize());
+  EXPECT_EQ(4, file.Write("abcd", 4));
+  EXPECT_EQ(4, file.GetSize());
+  EXPECT_EQ(4, file.GetPosition());
+  ASSERT_TRUE(file.SetPosition(1));
+  EXPECT_EQ(4, file.GetSize());
+  EXPECT_EQ(1, file.GetPosition());
+  ASSERT_TRUE(file.SeekFromEnd(0));
+  EXPECT_EQ(2, file.Write("ef", 2));
+  EXPECT_EQ(6, file.GetSize());
+  EXPECT_EQ(6, file.GetPosition());
+}
+
+TEST(LTFile, ReadSeekAndReopen)
+{
+  LTTempDir dir;
+  const std::string name = dir.File("r.bin");
+  WriteFile(name, Bytes{'0', '1', '2', '3', '4', '5', '6', '7'});
+  LTFile file;
+  ASSERT_TRUE(file.Open(name.c_str(), "rb"));
+  EXPECT_EQ(8, file.GetSize());
+  EXPECT_EQ(8, file.GetRemaining());
+  char buffer[16] = {};
+  EXPECT_TRUE(file.Seek(2, 0));
+  EXPECT_TRUE(file.SeekRelative(1));
+  EXPECT_EQ(3, file.GetPosition());
+  EXPECT_EQ(5, file.GetRemaining());
+  EXPECT_EQ(5, file.Read(buffer, 16));
+  EXPECT_EQ(std::string("34567"), std::string(buffer, 5));
+  EXPECT_TRUE(file.SeekFromEnd(-2));
+  EXPECT_EQ(6, file.GetPosition());
+  EXPECT_FALSE(file.Seek(0, 3));
+  EXPECT_FALSE(file.Seek(0, -1));
+  EXPECT_FALSE(file.Seek(-1, 0));
+
+  // Opening an open file closes it first.
+  const std::string other = dir.File("o.bin");
+  WriteFile(other, Bytes{'x'});
+  ASSERT_TRUE(file.Open(other.c_str(), "rb"));
+  EXPECT_EQ(1, file.GetSize());
+  EXPECT_EQ(0, file.GetPosition());
+  EXPECT_FALSE(file.Open(dir.File("missing").c_str(), "rb"));
+  ExpectClosed(file);
+}
+
+TEST(LTFile, BadCountsTransferNothing)
+{
+  LTTempDir dir;
+  const std::string name = dir.File("c.bin");
+  {
+    LTFile file;
+    ASSERT_TRUE(file.Open(name.c_str(), "wb"));
+    const char buffer[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ(0, file.Write(buffer, -1));
+    EXPECT_EQ(0, file.Write(buffer, INT_MIN));
+    EXPECT_EQ(0, file.Write(nullptr, 4));
+    EXPECT_EQ(0, file.Write(buffer, 0));
+    EXPECT_EQ(2, file.Write(buffer, 2));
+  }
+  EXPECT_EQ((Bytes{'a', 'b'}), ReadFile(name));
+  LTFile file;
+  ASSERT_TRUE(file.Open(name.c_str(), "rb"));
+  char buffer[2] = {'x', 'x'};
+  EXPECT_EQ(0, file.Read(buffer, -1));
+  EXPECT_EQ(0, file.Read(buffer, INT_MIN));
+  EXPECT_EQ(0, file.Read(nullptr, 2));
+  EXPECT_EQ(0, file.GetPosition());
+  EXPECT_EQ('x', buffer[0]);
+}
+
+TEST(LTFile, ResetForgetsWithoutClosing)
+{
+  LTTempDir dir;
+  LTFile file;
+  ASSERT_TRUE(file.Open(dir.File("h.bin").c_str(), "wb"));
+  FILE* handle = file.GetHandle();
+  ASSERT_NE(nullptr, handle);
+  file.Reset();
+  ExpectClosed(file);
+  EXPECT_EQ(3u, std::fwrite("abc", 1, 3, handle));
+  EXPECT_EQ(0, std::fclose(handle));
+  EXPECT_EQ((Bytes{'a', 'b', 'c'}), ReadFile(dir.File("h.bin")));
+}
+
+TEST(LTFile, MeasureSizeKeepsThePosition)
+{
+  LTTempDir dir;
+  const std::string name = dir.File("s.bin");
+  WriteFile(name, Bytes(1000, 1));
+  FILE* handle = std::fopen(name.c_str(), "rb");
+  ASSERT_NE(nullptr, handle);
+  std::fseek(handle, 123, SEEK_SET);
+  EXPECT_EQ(1000, LTFile::MeasureSize(handle));
+  EXPECT_EQ(123, std::ftell(handle));
+  std::fclose(handle);
+  EXPECT_EQ(0, LTFile::MeasureSize(nullptr));
+}
+
+// A data block or sub-block whose declared size passes the end of the file is a
+// short read found from the file's size, with no body read at all.
+TEST(LTFile, TruncatedBlocksInAFile)
+{
+  LTTempDir dir;
+  const std::string name = dir.File("t.bin");
+  Bytes bytes;
+  LTPushInt16(bytes, 1);
+  LTPushInt32(bytes, -1);
+  LTPushInt32(bytes, 2000000000);
+  bytes.insert(bytes.end(), 50, 9);
+  WriteFile(name, bytes);
+  LTFile file;
+  ASSERT_TRUE(file.Open(name.c_str(), "rb"));
+  LTMemoryStream stream;
+  EXPECT_EQ(LT_ERR_READ, stream.LoadFromStream(&file));
+  EXPECT_EQ(0, stream.GetSize());
+  EXPECT_EQ(10, file.GetPosition());
+}
+
+TEST(LTFile, BlocksRoundTripThroughAFile)
+{
+  LTTempDir dir;
+  const std::string name = dir.File("b.bin");
+  Bytes input(200000);
+  for (size_t i = 0; i < input.size(); i++)
+    input[i] = (unsigned char)(i % 251 + (i / 1000));
+  {
+    LTMemoryStream stream;
+    stream.Write(input.data(), int(input.size()));
+    ASSERT_TRUE(stream.Compress());
+    LTFile file;
+    ASSERT_TRUE(file.Open(name.c_str(), "wb"));
+    ASSERT_EQ(LT_OK, stream.SaveToStream(&file));
+    ASSERT_TRUE(file.Close());
+  }
+  LTFile file;
+  ASSERT_TRUE(file.Open(name.c_str(), "rb"));
+  LTMemoryStream stream;
+  ASSERT_EQ(LT_OK, stream.LoadFromStream(&file));
+  EXPECT_EQ(0, file.GetRemaining());
+  ASSERT_TRUE(stream.Decompress());
+  ASSERT_EQ(int(input.size()), stream.GetSize());
+  EXPECT_EQ(input, Bytes(stream.GetData(), stream.GetData() + stream.GetSize()));
+}
+
+}
