@@ -1,0 +1,14 @@
+#include "common/ltprofiler.h"
+
+LTProfiler::LTProfiler()
+{
+}
+
+LTProfiler::~LTProfiler()
+{
+}
+
+void LTProfiler::Reset()
+{
+  LTPerformanceCounter::Reset();
+}
