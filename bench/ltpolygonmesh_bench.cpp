@@ -1,0 +1,227 @@
+// A torus of 20,000 vertices and 40,000 triangles: the per-frame cost of a
+// deformed mesh (planes, normals and bounds rebuilt) and of drawing it, in
+// vertices per second beside a loop that only reads the same vertex array.
+#include "core/ltrenderer.h"
+#include "core/scene/ltmaterial.h"
+#include "core/scene/ltpolygonmesh.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+
+namespace
+{
+
+const int kRings = 200;
+const int kSides = 100;
+const int kVertices = kRings * kSides;       // 20,000
+const int kTriangles = 2 * kRings * kSides;  // 40,000
+
+std::unique_ptr<LTPolygonMesh> MakeTorus(LTMaterial* material)
+{
+  std::unique_ptr<LTPolygonMesh> mesh(new LTPolygonMesh(nullptr));
+  mesh->SetVertexCapacity(kVertices);
+  mesh->SetPolygonCapacity(kTriangles);
+  for (int r = 0; r < kRings; r++)
+  {
+    const double u = 2.0 * M_PI * r / kRings;
+    for (int s = 0; s < kSides; s++)
+    {
+      const double v = 2.0 * M_PI * s / kSides;
+      const double w = 3.0 + std::cos(v);
+      mesh->AddVertex(LTVector(float(w * std::cos(u)), float(std::sin(v)), float(w * std::sin(u))));
+    }
+  }
+  for (int r = 0; r < kRings; r++)
+  {
+    for (int s = 0; s < kSides; s++)
+    {
+      const int a = r * kSides + s;
+      const int b = ((r + 1) % kRings) * kSides + s;
+      const int c = ((r + 1) % kRings) * kSides + (s + 1) % kSides;
+      const int d = r * kSides + (s + 1) % kSides;
+      const int first[3] = {a, b, c};
+      const int second[3] = {a, c, d};
+      mesh->CreatePolygon(3, first)->SetMaterial(material);
+      mesh->CreatePolygon(3, second)->SetMaterial(material);
+    }
+  }
+  return mesh;
+}
+
+// Reads every float of the array into independent sums: the floor that any pass
+// over the vertices pays.
+float ReadVertices(const LTVector* vertices, int count)
+{
+  const float* p = &vertices[0].x;
+  const int floats = count * 3;
+  float lanes[12] = {};
+  int i = 0;
+  for (; i + 12 <= floats; i += 12)
+    for (int k = 0; k < 12; k++)
+      lanes[k] += p[i + k];
+  for (; i < floats; i++)
+    lanes[0] += p[i];
+  float sum = 0.0f;
+  for (int k = 0; k < 12; k++)
+    sum += lanes[k];
+  return sum;
+}
+
+// A renderer that only counts the vertices handed to it.
+class LTCountingRenderer : public LTRenderer
+{
+public:
+  void DrawTriangle(const LTVertex&, const LTVertex&, const LTVertex&) override { FVertices += 3; }
+  void DrawTriangleFan(int count, const LTVertex*) override { FVertices += count; }
+  long long FVertices = 0;
+};
+
+// Seconds per pass of the floor loop, measured once so that each benchmark can
+// show its own time as a multiple of it.
+double FloorSeconds(const LTVector* vertices)
+{
+  static double seconds = 0.0;
+  if (seconds > 0.0)
+    return seconds;
+  const int passes = 20000;
+  double best = 1e9;
+  for (int round = 0; round < 5; round++)
+  {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; i++)
+    {
+      benchmark::DoNotOptimize(vertices);
+      benchmark::DoNotOptimize(ReadVertices(vertices, kVertices));
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (elapsed.count() / passes < best)
+      best = elapsed.count() / passes;
+  }
+  seconds = best;
+  return seconds;
+}
+
+void ReportAgainstFloor(benchmark::State& state, const LTVector* vertices)
+{
+  state.SetItemsProcessed(state.iterations() * kVertices);
+  const double floor = FloorSeconds(vertices);
+  state.counters["floor_vertices_per_second"] = kVertices / floor;
+  state.counters["times_floor"] = benchmark::Counter(
+    double(state.iterations()) * floor, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReadVertexArray(benchmark::State& state)
+{
+  LTMaterial material(nullptr);
+  std::unique_ptr<LTPolygonMesh> mesh = MakeTorus(&material);
+  const LTVector* vertices = mesh->GetVertices();
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(vertices);
+    benchmark::DoNotOptimize(ReadVertices(vertices, kVertices));
+  }
+  ReportAgainstFloor(state, vertices);
+}
+BENCHMARK(BM_ReadVertexArray);
+
+// A plain loop over what every pass over the polygons reads: the corner count,
+// the corner vertex indexes, the flags and the material of each polygon. The
+// polygons take 40,000 separate objects, far more memory than the vertices.
+void BM_ReadPolygons(benchmark::State& state)
+{
+  LTMaterial material(nullptr);
+  std::unique_ptr<LTPolygonMesh> mesh = MakeTorus(&material);
+  for (auto _ : state)
+  {
+    long long sum = 0;
+    for (int p = 0; p < mesh->GetPolygonCount(); p++)
+    {
+      const LTPolygon* polygon = mesh->GetPolygon(p);
+      const int count = polygon->GetCount();
+      sum += count + polygon->GetFlags() + (polygon->GetMaterial() != nullptr);
+      for (int i = 0; i < count; i++)
+        sum += polygon->GetVertexIndex(i);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ReportAgainstFloor(state, mesh->GetVertices());
+}
+BENCHMARK(BM_ReadPolygons);
+
+// What a frame of speech costs a mesh: the working vertices alternate between the
+// rest shape and a deformed one (so every plane and normal changes), then the
+// normals (with the planes) and the bounds are rebuilt. The copy of the vertices
+// is part of the time.
+void BM_UpdateNormalsAndBounds(benchmark::State& state)
+{
+  LTMaterial material(nullptr);
+  std::unique_ptr<LTPolygonMesh> mesh = MakeTorus(&material);
+  std::unique_ptr<LTVector[]> deformed(new LTVector[kVertices]);
+  for (int i = 0; i < kVertices; i++)
+  {
+    const LTVector& v = *mesh->GetOriginalVertex(i);
+    deformed[i] = LTVector(v.x, v.y + 0.25f * std::sin(v.x), v.z);
+  }
+  LTBox box;
+  bool odd = false;
+  for (auto _ : state)
+  {
+    if (odd)
+    {
+      LTVector* working = mesh->GetVertices();
+      for (int i = 0; i < kVertices; i++)
+        working[i] = deformed[i];
+      mesh->InvalidateCaches();
+    }
+    else
+    {
+      mesh->ResetVertices();
+    }
+    odd = !odd;
+    mesh->UpdateNormals();
+    mesh->GetBounds(box);
+    benchmark::DoNotOptimize(box);
+  }
+  ReportAgainstFloor(state, mesh->GetVertices());
+}
+BENCHMARK(BM_UpdateNormalsAndBounds);
+
+// Drawing the shaded mesh with valid normals into a renderer that counts.
+void BM_RenderShaded(benchmark::State& state)
+{
+  LTMaterial material(nullptr);
+  std::unique_ptr<LTPolygonMesh> mesh = MakeTorus(&material);
+  mesh->SetShaded(true);
+  mesh->UpdateNormals();
+  LTCountingRenderer renderer;
+  for (auto _ : state)
+  {
+    mesh->Render(&renderer);
+    benchmark::DoNotOptimize(renderer.FVertices);
+  }
+  state.counters["corners_per_frame"] = double(renderer.FVertices) / double(state.iterations());
+  ReportAgainstFloor(state, mesh->GetVertices());
+}
+BENCHMARK(BM_RenderShaded);
+
+void BM_RenderUnshaded(benchmark::State& state)
+{
+  LTMaterial material(nullptr);
+  std::unique_ptr<LTPolygonMesh> mesh = MakeTorus(&material);
+  LTCountingRenderer renderer;
+  for (auto _ : state)
+  {
+    mesh->Render(&renderer);
+    benchmark::DoNotOptimize(renderer.FVertices);
+  }
+  ReportAgainstFloor(state, mesh->GetVertices());
+}
+BENCHMARK(BM_RenderUnshaded);
+
+} // namespace
+
+BENCHMARK_MAIN();
