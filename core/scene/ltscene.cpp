@@ -10,9 +10,11 @@
 namespace
 {
 
-// Every chunk class derives from LTChunk alone, through single inheritance, so a
-// chunk's address is the address of the object of its class. This gives the
-// typed accessors without the headers of every chunk class.
+// The kind lists hold chunks of the right kind, but a kind list may hold chunks
+// of classes the scene does not know (tests register plain chunks of every
+// kind), so the typed accessors convert the stored pointer without a checked
+// downcast. Every chunk class derives from LTChunk alone, through single
+// inheritance, so the addresses agree.
 template <class T>
 T* ChunkAs(void* item)
 {
@@ -99,7 +101,7 @@ LTEntity* LTScene::GetEntity(int index) const
 
 LTChannel* LTScene::GetChannel(int index) const
 {
-  return static_cast<LTChannel*>(static_cast<LTChunk*>(FKindLists[LT_KIND_CHANNEL].FItems[index]));
+  return ChunkAs<LTChannel>(FKindLists[LT_KIND_CHANNEL].FItems[index]);
 }
 
 LTPlacement* LTScene::GetPlacement(int index) const
@@ -173,12 +175,15 @@ LTBox& LTScene::GetBounds(LTBox& out) const
 
 LTMorphChannel* LTScene::FindMorphChannel(const LTChunk* target) const
 {
-  int count = GetChannelCount();
-  for (int i = 0; i < count; i++)
+  const LTList& channels = FKindLists[LT_KIND_CHANNEL];
+  for (int i = 0; i < channels.FCount; i++)
   {
-    LTChannel* channel = GetChannel(i);
-    if (channel->IsKindOf(LT_CHUNK_MORPHCHANNEL) && channel->GetTarget() == target)
-      return static_cast<LTMorphChannel*>(channel);
+    LTChunk* chunk = static_cast<LTChunk*>(channels.FItems[i]);
+    if (!chunk->IsKindOf(LT_CHUNK_MORPHCHANNEL))
+      continue;
+    LTMorphChannel* channel = static_cast<LTMorphChannel*>(chunk);
+    if (channel->GetTarget() == target)
+      return channel;
   }
   return nullptr;
 }

@@ -6,12 +6,15 @@
 #include "core/scene/ltchunk.h"
 
 class LTBox;
+class LTCamera;
 class LTChannel;
 class LTEntity;
 class LTExtension;
 class LTMorphChannel;
 class LTPlacement;
 class LTPolygonMesh;
+class LTRenderer;
+class LTSceneItem;
 
 // Owner of every chunk of one scene. Chunks sit in FChunks in order of
 // registration (until one is removed: removal moves the last chunk into the
@@ -76,7 +79,24 @@ public:
   // channel) and whose target is target; null when none.
   LTMorphChannel* FindMorphChannel(const LTChunk* target) const;
 
-  // Further operations (drawing, look-ups by class) follow here.
+  // Scene items (kind list LT_KIND_SCENEITEM).
+  int GetSceneItemCount() const { return FKindLists[LT_KIND_SCENEITEM].FCount; }
+  LTSceneItem* GetSceneItem(int index) const;
+  // First scene item whose IsFlagged() is true; null when none.
+  LTSceneItem* FindFlaggedSceneItem() const;
+
+  // Drawing, between the renderer's BeginScene/Clear and EndScene (which the
+  // caller does). Render: the first flagged scene item's Apply, the camera's
+  // projection (for the renderer's size) and view matrices, then the placements
+  // when there are any, otherwise the entities.
+  void Render(LTRenderer* renderer, LTCamera* camera);
+  // Every entity's Render in entity-list order; the world matrix is left alone.
+  void RenderEntities(LTRenderer* renderer);
+  // Every placement in placement-list order: SetWorldMatrix with its world
+  // matrix, then its Render.
+  void RenderPlacements(LTRenderer* renderer);
+
+  // Further operations (look-ups by class) follow here.
 
 protected:
   LTList FChunks;                    // owning
