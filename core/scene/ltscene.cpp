@@ -59,11 +59,21 @@ void LTScene::RemoveChunk(LTChunk* chunk)
 {
   if (!chunk)
     return;
-  FChunks.RemoveUnordered(chunk);
+  RemoveFromList(FChunks, chunk);
   int kind = chunk->GetKind();
   if (kind >= 0 && kind < LT_KIND_COUNT)
-    FKindLists[kind].RemoveUnordered(chunk);
+    RemoveFromList(FKindLists[kind], chunk);
   FIndexesValid = false;
+}
+
+void LTScene::RemoveFromList(LTList& list, LTChunk* chunk)
+{
+  // A chunk is in each list once, so taking the last slot when it holds the chunk is
+  // the same unordered removal; Clear deletes from the back and stays linear.
+  if (list.FCount > 0 && list.FItems[list.FCount - 1] == chunk)
+    list.FCount--;
+  else
+    list.RemoveUnordered(chunk);
 }
 
 void LTScene::UpdateIndexes()

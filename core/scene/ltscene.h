@@ -99,6 +99,8 @@ public:
   // Further operations (look-ups by class) follow here.
 
 protected:
+  static void RemoveFromList(LTList& list, LTChunk* chunk);
+
   LTList FChunks;                    // owning
   LTList FKindLists[LT_KIND_COUNT];  // not owning
   bool FIndexesValid;
