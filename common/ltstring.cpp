@@ -1,5 +1,6 @@
 #include "common/ltstring.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,8 +105,16 @@ LTString& LTString::operator=(const LTString& other)
 
 LTString& LTString::operator=(const char* text)
 {
-  if (text != FText)
-    CopyFrom(text);
+  // A text that lies inside the own buffer (the text itself or a tail of it)
+  // leaves the string as it was.
+  if (FText && text)
+  {
+    uintptr_t start = (uintptr_t)FText;
+    uintptr_t at = (uintptr_t)text;
+    if (at >= start && at <= start + strlen(FText))
+      return *this;
+  }
+  CopyFrom(text);
   return *this;
 }
 

@@ -26,7 +26,8 @@ public:
   bool CopyFrom(const char* text);
   bool ConcatFrom(const char* a, const char* b);
 
-  // Assigning a string to itself, or a text inside its own buffer, keeps the text.
+  // Assigning a string to itself, or a text inside its own buffer (a tail of its
+  // text included), leaves the text as it was.
   LTString& operator=(const LTString& other);
   LTString& operator=(const char* text);
 

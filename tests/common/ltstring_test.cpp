@@ -325,8 +325,14 @@ TEST(LTStringTest, AssignmentAndAppendingWithinItself)
   s = s.CStr();
   EXPECT_STREQ(s.CStr(), "abc");
   EXPECT_EQ(s.CStr(), before);  // untouched, not reallocated
-  s = s.CStr() + 1;             // a tail of its own text
-  EXPECT_STREQ(s.CStr(), "bc");
+  s = s.CStr() + 1;             // a tail of its own text: left as it was
+  EXPECT_STREQ(s.CStr(), "abc");
+  EXPECT_EQ(s.CStr(), before);
+  s = s.CStr() + 3;             // its terminator, an empty tail
+  EXPECT_STREQ(s.CStr(), "abc");
+  LTString other("xyz");
+  s = other.CStr() + 1;         // another string's tail is copied
+  EXPECT_STREQ(s.CStr(), "yz");
 
   LTString ab("ab");
   EXPECT_TRUE(ab.Append(ab.CStr()));
