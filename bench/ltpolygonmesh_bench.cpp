@@ -1,9 +1,12 @@
 // A torus of 20,000 vertices and 40,000 triangles: the per-frame cost of a
-// deformed mesh (planes, normals and bounds rebuilt) and of drawing it, in
-// vertices per second beside a loop that only reads the same vertex array.
+// deformed mesh (planes, normals and bounds rebuilt) and of drawing a scene that
+// holds it, in vertices per second beside a loop that only reads the same vertex
+// array.
 #include "core/ltrenderer.h"
+#include "core/scene/ltcamera.h"
 #include "core/scene/ltmaterial.h"
 #include "core/scene/ltpolygonmesh.h"
+#include "core/scene/ltscene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,9 +23,8 @@ const int kSides = 100;
 const int kVertices = kRings * kSides;       // 20,000
 const int kTriangles = 2 * kRings * kSides;  // 40,000
 
-std::unique_ptr<LTPolygonMesh> MakeTorus(LTMaterial* material)
+void FillTorus(LTPolygonMesh* mesh, LTMaterial* material)
 {
-  std::unique_ptr<LTPolygonMesh> mesh(new LTPolygonMesh(nullptr));
   mesh->SetVertexCapacity(kVertices);
   mesh->SetPolygonCapacity(kTriangles);
   for (int r = 0; r < kRings; r++)
@@ -49,6 +51,12 @@ std::unique_ptr<LTPolygonMesh> MakeTorus(LTMaterial* material)
       mesh->CreatePolygon(3, second)->SetMaterial(material);
     }
   }
+}
+
+std::unique_ptr<LTPolygonMesh> MakeTorus(LTMaterial* material)
+{
+  std::unique_ptr<LTPolygonMesh> mesh(new LTPolygonMesh(nullptr));
+  FillTorus(mesh.get(), material);
   return mesh;
 }
 
@@ -71,10 +79,16 @@ float ReadVertices(const LTVector* vertices, int count)
   return sum;
 }
 
-// A renderer that only counts the vertices handed to it.
+// A renderer that only counts the vertices handed to it, with the size of a
+// typical view.
 class LTCountingRenderer : public LTRenderer
 {
 public:
+  void GetSize(int& width, int& height) override
+  {
+    width = 640;
+    height = 480;
+  }
   void DrawTriangle(const LTVertex&, const LTVertex&, const LTVertex&) override { FVertices += 3; }
   void DrawTriangleFan(int count, const LTVertex*) override { FVertices += count; }
   long long FVertices = 0;
@@ -190,37 +204,42 @@ void BM_UpdateNormalsAndBounds(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateNormalsAndBounds);
 
-// Drawing the shaded mesh with valid normals into a renderer that counts.
-void BM_RenderShaded(benchmark::State& state)
+// One frame of the player: a scene holding the mesh (and its material), drawn
+// with an orthographic camera fitted to the scene, into a renderer that counts.
+// Shaded, the normals are valid, as when nothing moves.
+void SceneRender(benchmark::State& state, bool shaded)
 {
-  LTMaterial material(nullptr);
-  std::unique_ptr<LTPolygonMesh> mesh = MakeTorus(&material);
-  mesh->SetShaded(true);
+  LTScene scene;
+  LTMaterial* material = new LTMaterial(&scene);
+  LTPolygonMesh* mesh = new LTPolygonMesh(&scene);
+  FillTorus(mesh, material);
+  mesh->SetShaded(shaded);
   mesh->UpdateNormals();
+  LTCamera camera(nullptr);
+  camera.SetProjection(LT_PROJECTION_ORTHO);
+  LTBox bounds;
+  camera.FitToBox(scene.GetBounds(bounds), LT_VIEW_FRONT);
   LTCountingRenderer renderer;
   for (auto _ : state)
   {
-    mesh->Render(&renderer);
+    scene.Render(&renderer, &camera);
     benchmark::DoNotOptimize(renderer.FVertices);
   }
   state.counters["corners_per_frame"] = double(renderer.FVertices) / double(state.iterations());
   ReportAgainstFloor(state, mesh->GetVertices());
 }
-BENCHMARK(BM_RenderShaded);
 
-void BM_RenderUnshaded(benchmark::State& state)
+void BM_SceneRenderShaded(benchmark::State& state)
 {
-  LTMaterial material(nullptr);
-  std::unique_ptr<LTPolygonMesh> mesh = MakeTorus(&material);
-  LTCountingRenderer renderer;
-  for (auto _ : state)
-  {
-    mesh->Render(&renderer);
-    benchmark::DoNotOptimize(renderer.FVertices);
-  }
-  ReportAgainstFloor(state, mesh->GetVertices());
+  SceneRender(state, true);
 }
-BENCHMARK(BM_RenderUnshaded);
+BENCHMARK(BM_SceneRenderShaded);
+
+void BM_SceneRenderUnshaded(benchmark::State& state)
+{
+  SceneRender(state, false);
+}
+BENCHMARK(BM_SceneRenderUnshaded);
 
 } // namespace
 

@@ -426,7 +426,9 @@ int LTBitmap::ReadFromStream(LTStream* stream)
   int pitch = 0;
   ClampSize(&width, &height);
   bits = ValidateBits(bits);
-  const int64_t declared = static_cast<int64_t>(width) * (bits / 8) * height;
+  // A row is below 2^34 bytes; a count beyond the int64 range is held at its top.
+  const int64_t row = static_cast<int64_t>(width) * (bits / 8);
+  const int64_t declared = height > 0 && row > INT64_MAX / height ? INT64_MAX : row * height;
   const int64_t remaining = stream->GetRemaining();
   if (remaining >= 0 && declared > remaining)
   {

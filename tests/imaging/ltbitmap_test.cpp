@@ -464,6 +464,7 @@ TEST(LTBitmap, RecordSizesBoundedByTheStream)
       {2, 2, 24, 11, LT_ERR_READ},        // one byte short
       {0x40000000, 0, 32, 0, LT_ERR_NO_MEMORY}, // row of 2^32 bytes: no int pitch
       {0x7FFFFFFF, 0x7FFFFFFF, 8, 4, LT_ERR_READ},
+      {0x7FFFFFFF, 0x7FFFFFFF, 32, 4, LT_ERR_READ}, // beyond 2^63 bytes declared
   };
   for (const Case& c : cases)
   {
