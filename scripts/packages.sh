@@ -3,6 +3,7 @@ TESMARO_PACKAGES=(
   build-essential cmake pkg-config
   zlib1g-dev libjpeg62-turbo-dev
   libgl-dev libopengl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  libfreetype-dev
   qt6-base-dev qt6-qpa-plugins libqt6test6 libqt6opengl6-dev
   libsdl2-dev
   libgtest-dev libbenchmark-dev
