@@ -50,7 +50,7 @@ public:
   // the rest keep their values.
   void ApplyToVertices(int count, LTVector* vertices) const;
 
-  LTString GetName() const { return FName; }
+  const LTString& GetName() const { return FName; }
   void SetName(const LTString& name) { FName = name; }
   float GetWeight() const { return FWeight; }
   // Stored as given: no clamping.
