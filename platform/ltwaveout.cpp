@@ -75,20 +75,20 @@ void AppendChain(LTWaveHeader*& head, LTWaveHeader*& tail, LTWaveHeader*& head2,
   head2 = tail2 = nullptr;
 }
 
-void MarkDone(LTWaveHeader* chain)
-{
-  for (LTWaveHeader* h = chain; h; h = h->Next)
-    h->Flags = (h->Flags & ~LT_WHDR_INQUEUE) | LT_WHDR_DONE;
-}
-
-// Reports every header of the chain done. Each header's link is read before its
-// callback, after which the header belongs to the caller again.
+// Hands every header of the chain back and reports it done. A header stays queued
+// (LT_WHDR_INQUEUE) until its link has been read under the lock: before that the
+// caller may neither write it again nor unprepare and free it.
 void ReportDone(LTWaveOut* w, LTWaveHeader* chain)
 {
   while (chain)
   {
-    LTWaveHeader* next = chain->Next;
-    chain->Next = nullptr;
+    LTWaveHeader* next;
+    {
+      std::lock_guard<std::mutex> guard(w->Lock);
+      next = chain->Next;
+      chain->Next = nullptr;
+      chain->Flags = (chain->Flags & ~LT_WHDR_INQUEUE) | LT_WHDR_DONE;
+    }
     if (w->Callback)
       w->Callback(w, LT_WOM_DONE, w->Instance, reinterpret_cast<uintptr_t>(chain), 0);
     chain = next;
@@ -180,7 +180,6 @@ void Fill(void* context, unsigned char* bytes, int length)
         if (!w->QueueHead)
           w->QueueTail = nullptr;
         w->HeadOffset = 0;
-        h->Flags = (h->Flags & ~LT_WHDR_INQUEUE) | LT_WHDR_DONE;
         Append(doneHead, doneTail, h);
       }
     }
@@ -363,7 +362,6 @@ uint32_t LTWaveOutClose(LTWaveOutHandle w)
   LTWaveHeader* doneTail = nullptr;
   {
     std::lock_guard<std::mutex> guard(w->Lock);
-    MarkDone(w->QueueHead);
     AppendChain(doneHead, doneTail, w->ResetHead, w->ResetTail);
     AppendChain(doneHead, doneTail, w->QueueHead, w->QueueTail);
     w->HeadOffset = 0;
@@ -435,7 +433,6 @@ uint32_t LTWaveOutReset(LTWaveOutHandle w)
   if (!w)
     return LT_MMSYSERR_INVALHANDLE;
   std::lock_guard<std::mutex> guard(w->Lock);
-  MarkDone(w->QueueHead);
   AppendChain(w->ResetHead, w->ResetTail, w->QueueHead, w->QueueTail);
   w->HeadOffset = 0;
   w->BytesPlayed = 0;

@@ -17,8 +17,9 @@
 // - The volume word (left channel in the low 16 bits, right in the high 16; a mono
 //   stream uses the low half) scales every sample as it is taken: 0xFFFF plays the
 //   samples unchanged.
-// - Reset takes back every queued buffer: each is marked done and reported by the
-//   back end's thread on its next pull.
+// - Reset takes back every queued buffer: each is handed back (marked done) and
+//   reported by the back end's thread on its next pull. Until a header is handed
+//   back it stays queued (LT_WHDR_INQUEUE): write and unprepare refuse it.
 // - Close never fails for a valid handle: it stops the back end first (no pull
 //   runs after that), reports every buffer still queued done on the calling thread,
 //   unprepares every header still prepared on the handle, then sends LT_WOM_CLOSE.
