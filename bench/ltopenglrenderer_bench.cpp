@@ -3,6 +3,7 @@
 // the same colours, texture, matrices and state, drawn by one glDrawArrays from a
 // prepared vertex array in the same context. Each frame includes BeginScene, Clear
 // and EndScene (the read-back of the picture), as the player's frames do.
+#include "bench/ltbenchtorus.h"
 #include "common/ltangles.h"
 #include "core/ltrenderer.h"
 #include "core/scene/ltcamera.h"
@@ -67,40 +68,7 @@ struct LTBenchScene
     material->SetDiffuse(LTColor(1.0f, 0.9f, 0.8f));
 
     mesh = new LTPolygonMesh(&scene);
-    mesh->SetVertexCapacity(kRings * kSides);
-    mesh->SetPolygonCapacity(kTriangles);
-    for (int r = 0; r < kRings; r++)
-    {
-      const double u = 2.0 * M_PI * r / kRings;
-      for (int s = 0; s < kSides; s++)
-      {
-        const double v = 2.0 * M_PI * s / kSides;
-        const double w = 3.0 + std::cos(v);
-        mesh->AddVertex(LTVector(float(w * std::cos(u)), float(std::sin(v)), float(w * std::sin(u))));
-      }
-    }
-    for (int r = 0; r < kRings; r++)
-    {
-      for (int s = 0; s < kSides; s++)
-      {
-        const int a = r * kSides + s;
-        const int b = ((r + 1) % kRings) * kSides + s;
-        const int c = ((r + 1) % kRings) * kSides + (s + 1) % kSides;
-        const int d = r * kSides + (s + 1) % kSides;
-        const int first[3] = {a, b, c};
-        const int second[3] = {a, c, d};
-        LTPolygon* p = mesh->CreatePolygon(3, first);
-        p->SetMaterial(material);
-        p->SetTexCoord(0, LTTexCoord(r * 0.1f, s * 0.1f));
-        p->SetTexCoord(1, LTTexCoord((r + 1) * 0.1f, s * 0.1f));
-        p->SetTexCoord(2, LTTexCoord((r + 1) * 0.1f, (s + 1) * 0.1f));
-        LTPolygon* q = mesh->CreatePolygon(3, second);
-        q->SetMaterial(material);
-        q->SetTexCoord(0, LTTexCoord(r * 0.1f, s * 0.1f));
-        q->SetTexCoord(1, LTTexCoord((r + 1) * 0.1f, (s + 1) * 0.1f));
-        q->SetTexCoord(2, LTTexCoord(r * 0.1f, (s + 1) * 0.1f));
-      }
-    }
+    LTBenchFillTorus(mesh, material, kRings, kSides, true);
     mesh->SetShaded(true);
     mesh->UpdateNormals();
 

@@ -2,6 +2,7 @@
 // deformed mesh (planes, normals and bounds rebuilt) and of drawing a scene that
 // holds it, in vertices per second beside a loop that only reads the same vertex
 // array.
+#include "bench/ltbenchtorus.h"
 #include "core/ltrenderer.h"
 #include "core/scene/ltcamera.h"
 #include "core/scene/ltmaterial.h"
@@ -25,32 +26,7 @@ const int kTriangles = 2 * kRings * kSides;  // 40,000
 
 void FillTorus(LTPolygonMesh* mesh, LTMaterial* material)
 {
-  mesh->SetVertexCapacity(kVertices);
-  mesh->SetPolygonCapacity(kTriangles);
-  for (int r = 0; r < kRings; r++)
-  {
-    const double u = 2.0 * M_PI * r / kRings;
-    for (int s = 0; s < kSides; s++)
-    {
-      const double v = 2.0 * M_PI * s / kSides;
-      const double w = 3.0 + std::cos(v);
-      mesh->AddVertex(LTVector(float(w * std::cos(u)), float(std::sin(v)), float(w * std::sin(u))));
-    }
-  }
-  for (int r = 0; r < kRings; r++)
-  {
-    for (int s = 0; s < kSides; s++)
-    {
-      const int a = r * kSides + s;
-      const int b = ((r + 1) % kRings) * kSides + s;
-      const int c = ((r + 1) % kRings) * kSides + (s + 1) % kSides;
-      const int d = r * kSides + (s + 1) % kSides;
-      const int first[3] = {a, b, c};
-      const int second[3] = {a, c, d};
-      mesh->CreatePolygon(3, first)->SetMaterial(material);
-      mesh->CreatePolygon(3, second)->SetMaterial(material);
-    }
-  }
+  LTBenchFillTorus(mesh, material, kRings, kSides, false);
 }
 
 std::unique_ptr<LTPolygonMesh> MakeTorus(LTMaterial* material)
