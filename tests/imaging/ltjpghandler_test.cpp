@@ -398,6 +398,21 @@ TEST_F(LTJPGHandlerTest, GreyAndFourComponentImagesKeepTheirComponents)
     EXPECT_NEAR(decoded.GetRow(8)[8 * 4 + i], cmyk[i], 4) << i;
 }
 
+// Two components are a complete header but no bitmap depth: the target is left alone.
+TEST_F(LTJPGHandlerTest, TwoComponentImageIsNotSupported)
+{
+  const Bytes jpeg = EncodeDirect(16, 16, 2, JCS_UNKNOWN, Bytes(16 * 16 * 2, 100), false);
+  LTTestStream identify(jpeg, true);
+  EXPECT_EQ(FHandler.Identify(&identify), LT_OK);
+  LTBitmap bitmap;
+  ASSERT_TRUE(bitmap.Create(2, 3, 8));
+  GReports.clear();
+  EXPECT_EQ(Decode(jpeg, bitmap), LT_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(bitmap.GetWidth(), 2);
+  EXPECT_EQ(bitmap.GetHeight(), 3);
+  EXPECT_TRUE(GReports.empty());
+}
+
 TEST_F(LTJPGHandlerTest, ProgressiveImageDecodes)
 {
   LTBitmap* blocks = MakeBlocks(24);
