@@ -82,6 +82,21 @@ private:
   LTProfiler* FSaved;
 };
 
+// The module state as the program starts, read during static set-up (the
+// values are constants, set before any code runs).
+struct StartState
+{
+  float blinkStart, blinkDuration, browStart, flareStart;
+  float previous[LT_SPEECH_CHANNEL_COUNT];
+  StartState()
+    : blinkStart(GBlinkStart), blinkDuration(GBlinkDuration), browStart(GBrowStart),
+      flareStart(GFlareStart)
+  {
+    std::memcpy(previous, GSpeechPrevWeights, sizeof(previous));
+  }
+};
+const StartState GStartState;
+
 // Every test starts from the state of program start, with scripted draws.
 class SpeechGeneratorTest : public ::testing::Test
 {
@@ -132,6 +147,21 @@ TEST_F(SpeechGeneratorTest, BuiltInRandomStaysInRangeAndRepeatsAfterSeed)
   LTSeedRandom(1);
   for (int i = 0; i < 1000; i++)
     ASSERT_EQ(LTRandom(), first[i]);
+}
+
+TEST_F(SpeechGeneratorTest, ProgramStartsWithNothingScheduledAndTheClockRunning)
+{
+  EXPECT_EQ(GStartState.blinkStart, -1.0f);
+  EXPECT_EQ(GStartState.blinkDuration, 0.2f);
+  EXPECT_EQ(GStartState.browStart, -1.0f);
+  EXPECT_EQ(GStartState.flareStart, -1.0f);
+  for (int i = 0; i < LT_SPEECH_CHANNEL_COUNT; i++)
+    EXPECT_EQ(GStartState.previous[i], 0.0f) << i;
+  // The wall clock was built by the unit's static set-up.
+  ASSERT_NE(GSpeechClock, nullptr);
+  const double first = GSpeechClock->GetElapsed();
+  EXPECT_GE(first, 0.0);
+  EXPECT_GE(GSpeechClock->GetElapsed(), first);
 }
 
 // Loudness -----------------------------------------------------------------
@@ -422,6 +452,41 @@ TEST_F(SpeechGeneratorTest, LimiterMovesAtMostMaxStep)
     generator.LimitWeight(nullptr, out, 7, c.target, 0.2f);
     EXPECT_EQ(out[7], c.target);
   }
+}
+
+TEST_F(SpeechGeneratorTest, LimiterHoldsMouthBrowsAndNostrilsOnly)
+{
+  // Every pulse at the middle of its run, a loud sound, and a previous frame
+  // of zeros but for the head angles far from this frame's.
+  GBlinkStart = GBrowStart = GFlareStart = 10.0f;
+  GBrowDuration = GFlareDuration = 0.2f;
+  GBrowAmplitude = GFlareAmplitude = 0.5f;
+  const float t = 10.1f;
+  LTSound sound;
+  MakeSound(sound, std::vector<int>(1000, -32768));
+  LTSpeechGenerator generator(&sound);
+  float previous[LT_SPEECH_CHANNEL_COUNT] = {};
+  previous[LT_SPEECH_HEAD_YAW] = previous[LT_SPEECH_HEAD_PITCH] = 1.0f;
+  previous[LT_SPEECH_HEAD_ROLL] = -1.0f;
+  float out[LT_SPEECH_CHANNEL_COUNT];
+  generator.ComputeWeights(previous, out, 0.0f, t);
+  EXPECT_EQ(GDrawsTaken, 0u);
+
+  struct Case
+  {
+    int channel;
+    float expected;
+  } cases[] = {
+    {LT_SPEECH_OX, 0.2f},       {LT_SPEECH_EAT, 0.2f},      {LT_SPEECH_SIZE, 0.2f},
+    {LT_SPEECH_BUMP, 0.2f},     {LT_SPEECH_BROW_L, 0.2f},   {LT_SPEECH_BROW_R, 0.2f},
+    {LT_SPEECH_BROW, 0.2f},     {LT_SPEECH_NOSTRILS, 0.2f}, {LT_SPEECH_BLINK_L, 1.0f},
+    {LT_SPEECH_BLINK_R, 1.0f},
+    {LT_SPEECH_HEAD_YAW, LTSpeechGenerator::HeadCurve(30, GHeadYawTable, t) * 2.0f / 3.0f},
+    {LT_SPEECH_HEAD_PITCH, LTSpeechGenerator::HeadCurve(31, GHeadPitchTable, t) * 2.0f / 3.0f},
+    {LT_SPEECH_HEAD_ROLL, LTSpeechGenerator::HeadCurve(24, GHeadRollTable, t) * 2.0f / 3.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(out[c.channel], c.expected, 1e-5f) << c.channel;
 }
 
 // A head of a few vertices with frames of the given names (no entries) and its
@@ -750,6 +815,58 @@ TEST_F(SpeechHeadTest, SmallMeshesOrNoSceneStayInRange)
         ExpectNear(*mesh->GetVertex(i), m.TransformPoint(RestVertex(i)), "turned", i);
       else
         ExpectRest(*mesh, i);
+    }
+  }
+}
+
+TEST_F(SpeechGeneratorTest, ApplyMorphsFromTheGivenBasesAndSetsTheSecondChannel)
+{
+  SpeechClock clock;  // clock 0: the head angles are 0
+  LTSound sound;
+  MakeSound(sound, std::vector<int>(1000, 32767));
+  LTList none;
+  for (bool withMesh2 : {true, false})
+  {
+    std::memset(GSpeechPrevWeights, 0, sizeof(GSpeechPrevWeights));
+    LTPolygonMesh mesh(nullptr);
+    for (int i = 0; i < 3; i++)
+      mesh.AddVertex(LTVector(float(i), 0, 0));
+    LTMorphChannel morph(nullptr);
+    LTMorphFrame* ox = new LTMorphFrame();
+    ox->SetName("Phoneme_Ox");
+    ox->AddVertex(1, LTVector(1, 10, 0));
+    morph.AddFrame(ox);
+    const LTVector base[3] = {LTVector(0, 0, 5), LTVector(1, 0, 5), LTVector(2, 0, 5)};
+
+    LTPolygonMesh mesh2(nullptr);
+    mesh2.AddVertex(LTVector(0, 0, 0));
+    mesh2.AddVertex(LTVector(1, 1, 1));
+    LTMorphChannel morph2(nullptr);
+    LTMorphFrame* ox2 = new LTMorphFrame();
+    ox2->SetName("Phoneme_Ox");
+    ox2->AddVertex(0, LTVector(5, 0, 0));
+    morph2.AddFrame(ox2);
+    const LTVector base2[2] = {LTVector(0, 0, -5), LTVector(1, 1, -5)};
+
+    LTSpeechGenerator generator(&sound);
+    generator.Apply(&mesh, &morph, withMesh2 ? &mesh2 : nullptr, &morph2, &none, base,
+                    withMesh2 ? base2 : nullptr);
+
+    // Mouth at its first step, 0.2, on both channels; offsets from the bases.
+    EXPECT_EQ(ox->GetWeight(), 0.2f) << withMesh2;
+    EXPECT_EQ(ox2->GetWeight(), 0.2f) << withMesh2;
+    ExpectNear(*mesh.GetVertex(0), LTVector(0, 0, 5), "mesh", 0);
+    ExpectNear(*mesh.GetVertex(1), LTVector(1, 2, 4), "mesh", 1);
+    ExpectNear(*mesh.GetVertex(2), LTVector(2, 0, 5), "mesh", 2);
+    if (withMesh2)
+    {
+      ExpectNear(*mesh2.GetVertex(0), LTVector(1, 0, -4), "mesh2", 0);
+      ExpectNear(*mesh2.GetVertex(1), LTVector(1, 1, -5), "mesh2", 1);
+    }
+    else
+    {
+      ExpectNear(*mesh2.GetVertex(0), LTVector(0, 0, 0), "mesh2 alone", 0);
+      ExpectNear(*mesh2.GetVertex(1), LTVector(1, 1, 1), "mesh2 alone", 1);
     }
   }
 }
