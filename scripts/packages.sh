@@ -7,6 +7,7 @@ TESMARO_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libqt6test6 libqt6opengl6-dev
   libsdl2-dev
   libgtest-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth
 )
 

@@ -48,3 +48,19 @@ else
   "${tests[@]}"
 fi
 
+# A short libFuzzer run of the scene-file reader when clang is there, in its own build folder.
+if [ $sanitize -eq 0 ] && command -v clang-14 >/dev/null 2>&1 && command -v clang++-14 >/dev/null 2>&1; then
+  fuzz="$root/build-fuzz"
+  CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTESMARO_FUZZ=ON -DTESMARO_TESTS=OFF -DTESMARO_BENCH=OFF >/dev/null
+  cmake --build "$fuzz" -j "$jobs" --target lrnread_fuzz
+  corpus=$(mktemp -d)
+  trap 'rm -rf "$XDG_RUNTIME_DIR" "$corpus"' EXIT
+  if ! ASAN_OPTIONS=detect_leaks=1 "$fuzz/tools/fuzz/lrnread_fuzz" -runs=20000 -timeout=10 -max_len=16384 \
+      -artifact_prefix="$fuzz/" "$corpus" "$root/tools/fuzz/corpus" 2>"$fuzz/lrnread_fuzz.log"; then
+    tail -n 60 "$fuzz/lrnread_fuzz.log"
+    echo "lrnread_fuzz found a fault (input saved in $fuzz/)" >&2
+    exit 1
+  fi
+  echo "lrnread_fuzz: 20000 inputs without a fault"
+fi
