@@ -134,11 +134,12 @@ int Decode(LTJPGReadJob* job)
   const int components = info->output_components;
   const int64_t pixels = static_cast<int64_t>(info->output_width) * info->output_height;
   int result = LT_OK;
+  // Arithmetic coding is not baseline, and no bytes-per-pixel bound holds for it.
   if (components != 1 && components != 3 && components != 4)
     result = LT_ERR_NOT_SUPPORTED;
-  else if (pixels > LT_JPG_MAX_PIXELS)
+  else if (info->arith_code || pixels > LT_JPG_MAX_PIXELS)
     result = LT_ERR_NOT_SUPPORTED;
-  else if (!info->arith_code && job->FRemaining >= 0 &&
+  else if (job->FRemaining >= 0 &&
            pixels > static_cast<int64_t>(job->FRemaining) * LT_JPG_MAX_PIXELS_PER_BYTE)
     result = LT_ERR_CORRUPT;
   if (result != LT_OK)

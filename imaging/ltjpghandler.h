@@ -6,8 +6,8 @@
 class LTBitmap;
 class LTStream;
 
-// Largest image Read accepts, in pixels (8192 x 8192); larger ones give
-// LT_ERR_NOT_SUPPORTED before anything is allocated.
+// Largest image Read accepts, in pixels (8192 x 8192); larger ones, and arithmetic-coded
+// images (not baseline), give LT_ERR_NOT_SUPPORTED before anything is allocated.
 constexpr int LT_JPG_MAX_PIXELS = 1 << 26;
 // A complete Huffman-coded JPEG image spends at least one bit on every 8 x 8 block it
 // codes, which bounds its pixels by the bytes it has. Read refuses an image with more

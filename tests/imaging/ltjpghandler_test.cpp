@@ -90,7 +90,7 @@ int Decode(const Bytes& bytes, LTBitmap& bitmap)
 
 // An image encoded by libjpeg itself, for forms the handler does not write.
 Bytes EncodeDirect(int width, int height, int components, J_COLOR_SPACE space,
-                   const Bytes& pixels, bool progressive)
+                   const Bytes& pixels, bool progressive, bool arithmetic = false)
 {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
@@ -107,6 +107,7 @@ Bytes EncodeDirect(int width, int height, int components, J_COLOR_SPACE space,
   jpeg_set_quality(&info, 95, TRUE);
   if (progressive)
     jpeg_simple_progression(&info);
+  info.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&info, TRUE);
   for (int y = 0; y < height; y++)
   {
@@ -399,18 +400,32 @@ TEST_F(LTJPGHandlerTest, GreyAndFourComponentImagesKeepTheirComponents)
 }
 
 // Two components are a complete header but no bitmap depth: the target is left alone.
-TEST_F(LTJPGHandlerTest, TwoComponentImageIsNotSupported)
+TEST_F(LTJPGHandlerTest, UnsupportedFormsAreRefusedBeforeDecoding)
 {
-  const Bytes jpeg = EncodeDirect(16, 16, 2, JCS_UNKNOWN, Bytes(16 * 16 * 2, 100), false);
-  LTTestStream identify(jpeg, true);
-  EXPECT_EQ(FHandler.Identify(&identify), LT_OK);
-  LTBitmap bitmap;
-  ASSERT_TRUE(bitmap.Create(2, 3, 8));
-  GReports.clear();
-  EXPECT_EQ(Decode(jpeg, bitmap), LT_ERR_NOT_SUPPORTED);
-  EXPECT_EQ(bitmap.GetWidth(), 2);
-  EXPECT_EQ(bitmap.GetHeight(), 3);
-  EXPECT_TRUE(GReports.empty());
+  // Two components have no bitmap form; arithmetic coding is not baseline and lets a
+  // few bytes declare a huge image, so it is refused like a sub-type not supported.
+  const struct
+  {
+    const char* name;
+    Bytes jpeg;
+  } cases[] = {
+      {"two components", EncodeDirect(16, 16, 2, JCS_UNKNOWN, Bytes(16 * 16 * 2, 100), false)},
+      {"arithmetic coding", EncodeDirect(16, 16, 3, JCS_RGB, Bytes(16 * 16 * 3, 100), false, true)},
+      {"progressive arithmetic", EncodeDirect(16, 16, 3, JCS_RGB, Bytes(16 * 16 * 3, 100), true, true)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    LTTestStream identify(c.jpeg, true);
+    EXPECT_EQ(FHandler.Identify(&identify), LT_OK);
+    LTBitmap bitmap;
+    ASSERT_TRUE(bitmap.Create(2, 3, 8));
+    GReports.clear();
+    EXPECT_EQ(Decode(c.jpeg, bitmap), LT_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(bitmap.GetWidth(), 2);
+    EXPECT_EQ(bitmap.GetHeight(), 3);
+    EXPECT_TRUE(GReports.empty());
+  }
 }
 
 TEST_F(LTJPGHandlerTest, ProgressiveImageDecodes)
