@@ -1,7 +1,6 @@
 #include "core/scene/ltcamera.h"
 
-#include "common/ltorthomatrix.h"
-#include "common/ltperspectivematrix.h"
+#include "common/ltprojection.h"
 
 LTCamera::LTCamera(LTScene* scene)
   : LTChunk(scene, LT_KIND_CAMERA),

@@ -1,5 +1,5 @@
 #include "common/ltmatrix.h"
-#include "common/ltperspectivematrix.h"
+#include "common/ltprojection.h"
 #include "tests/support/ltteststream.h"
 
 #include <gtest/gtest.h>

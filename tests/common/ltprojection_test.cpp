@@ -1,5 +1,4 @@
-#include "common/ltorthomatrix.h"
-#include "common/ltperspectivematrix.h"
+#include "common/ltprojection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "core/scene/ltcamera.h"
 
-#include "common/ltorthomatrix.h"
-#include "common/ltperspectivematrix.h"
+#include "common/ltprojection.h"
 #include "core/scene/ltscene.h"
 
 #include <gtest/gtest.h>
