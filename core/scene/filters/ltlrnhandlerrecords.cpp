@@ -102,13 +102,29 @@ int LTLRNHandler::ReadMaterial(LTLRNReader& r, LTMaterial* material)
   const int version = r.ReadInt16();
   if (!r.IsOK() || version < 1)
     return r.GetResult();
-  material->SetName(r.ReadString());
-  material->SetDiffuse(r.ReadColor());
-  material->SetAmbient(r.ReadColor());
-  material->SetSpecular(r.ReadColor());
-  material->SetEmissive(r.ReadColor());
-  material->SetShininess(r.ReadFloat());
-  material->SetOpacity(r.ReadFloat());
+  // Each value is passed on only when it arrived: a record cut short leaves
+  // the fields after the cut as the constructor gave them.
+  const LTString name = r.ReadString();
+  if (r.IsOK())
+    material->SetName(name);
+  const LTColor diffuse = r.ReadColor();
+  if (r.IsOK())
+    material->SetDiffuse(diffuse);
+  const LTColor ambient = r.ReadColor();
+  if (r.IsOK())
+    material->SetAmbient(ambient);
+  const LTColor specular = r.ReadColor();
+  if (r.IsOK())
+    material->SetSpecular(specular);
+  const LTColor emissive = r.ReadColor();
+  if (r.IsOK())
+    material->SetEmissive(emissive);
+  const float shininess = r.ReadFloat();
+  if (r.IsOK())
+    material->SetShininess(shininess);
+  const float opacity = r.ReadFloat();
+  if (r.IsOK())
+    material->SetOpacity(opacity);
   if (LTTexture* texture = r.ReadReference<LTTexture>(LT_CHUNK_TEXTURE))
     material->SetTexture(texture);
   return r.GetResult();
@@ -338,18 +354,34 @@ int LTLRNHandler::WritePolygonMesh(LTLRNWriter& w, LTPolygonMesh* mesh)
 int LTLRNHandler::ReadCamera(LTLRNReader& r, LTCamera* camera)
 {
   // Every field is read whatever the version says.
+  // Each value is passed on only when it arrived, as for the material.
   r.ReadInt16();
-  camera->SetName(r.ReadString());
-  camera->SetProjection(r.ReadInt32());
-  camera->SetPosition(r.ReadVector());
+  const LTString name = r.ReadString();
+  if (r.IsOK())
+    camera->SetName(name);
+  const int projection = r.ReadInt32();
+  if (r.IsOK())
+    camera->SetProjection(projection);
+  const LTVector position = r.ReadVector();
+  if (r.IsOK())
+    camera->SetPosition(position);
   LTAngles rotation;
   camera->GetRotation(rotation);
   r.ReadAngles(rotation);
-  camera->SetRotation(rotation);
-  camera->SetFieldOfView(r.ReadFloat());
-  camera->SetNear(r.ReadFloat());
-  camera->SetFar(r.ReadFloat());
-  camera->SetZoom(r.ReadFloat());
+  if (r.IsOK())
+    camera->SetRotation(rotation);
+  const float fieldOfView = r.ReadFloat();
+  if (r.IsOK())
+    camera->SetFieldOfView(fieldOfView);
+  const float nearZ = r.ReadFloat();
+  if (r.IsOK())
+    camera->SetNear(nearZ);
+  const float farZ = r.ReadFloat();
+  if (r.IsOK())
+    camera->SetFar(farZ);
+  const float zoom = r.ReadFloat();
+  if (r.IsOK())
+    camera->SetZoom(zoom);
   return r.GetResult();
 }
 
@@ -694,7 +726,9 @@ int LTLRNHandler::ReadSpeechScript(LTLRNReader& r, LTSpeechScript* script)
 {
   r.ReadInt16();
   script->SetName(r.ReadString());
-  script->SetRate(r.ReadInt32());
+  const int rate = r.ReadInt32();
+  if (r.IsOK())
+    script->SetRate(rate);
   const int trackCount = r.ReadCount(TRACK_ENTRY_MIN);
   for (int i = 0; i < trackCount && r.IsOK(); i++)
   {

@@ -367,6 +367,59 @@ TEST(LTLRNRecords, MaterialVersionZeroKeepsItsDefaults)
   EXPECT_EQ(material->GetOpacity(), 1.0f);
 }
 
+TEST(LTLRNRecords, RecordsCutShortKeepDefaultsAfterTheCut)
+{
+  LTScene defaults;
+  const LTMaterial* freshMaterial = new LTMaterial(&defaults);
+  const LTCamera* freshCamera = new LTCamera(&defaults);
+
+  // Material cut inside the ambient colour: the diffuse colour arrived.
+  Bytes material;
+  Push16(material, 1);
+  PushString(material, "m");
+  PushVector(material, 0.25f, 0.5f, 0.75f);
+  PushFloat(material, 0.1f);
+  LTScene scene;
+  ASSERT_EQ(Read({LT_CHUNK_MATERIAL}, material, scene), LT_ERR_READ);
+  ASSERT_EQ(scene.GetChunkCount(), 1);
+  const LTMaterial* m = static_cast<LTMaterial*>(scene.GetChunk(0));
+  EXPECT_EQ(m->GetDiffuse().g, 0.5f);
+  EXPECT_EQ(m->GetAmbient().r, freshMaterial->GetAmbient().r);
+  EXPECT_EQ(m->GetSpecular().r, freshMaterial->GetSpecular().r);
+  EXPECT_EQ(m->GetShininess(), freshMaterial->GetShininess());
+  EXPECT_EQ(m->GetOpacity(), freshMaterial->GetOpacity());
+
+  // Camera cut inside its rotation (the long name keeps the record above the
+  // smallest camera record, so the chunk is made).
+  Bytes camera;
+  Push16(camera, 1);
+  PushString(camera, "a camera of long name");
+  Push32(camera, 0);
+  PushVector(camera, 1, 2, 3);
+  Push16(camera, 1);
+  PushFloat(camera, 0.5f);
+  LTScene cameraScene;
+  ASSERT_EQ(Read({LT_CHUNK_CAMERA}, camera, cameraScene), LT_ERR_READ);
+  ASSERT_EQ(cameraScene.GetChunkCount(), 1);
+  const LTCamera* c = static_cast<LTCamera*>(cameraScene.GetChunk(0));
+  EXPECT_EQ(c->GetPosition().y, 2.0f);
+  EXPECT_EQ(c->GetFieldOfView(), freshCamera->GetFieldOfView());
+  EXPECT_EQ(c->GetNear(), freshCamera->GetNear());
+  EXPECT_EQ(c->GetFar(), freshCamera->GetFar());
+  EXPECT_EQ(c->GetZoom(), freshCamera->GetZoom());
+
+  // Speech script cut inside its rate.
+  Bytes speech;
+  Push16(speech, 1);
+  PushString(speech, "a voice of long name");
+  speech.push_back(10);
+  speech.push_back(0);
+  LTScene speechScene;
+  ASSERT_EQ(Read({LT_CHUNK_SPEECHSCRIPT}, speech, speechScene), LT_ERR_READ);
+  ASSERT_EQ(speechScene.GetChunkCount(), 1);
+  EXPECT_EQ(static_cast<LTSpeechScript*>(speechScene.GetChunk(0))->GetRate(), 30);
+}
+
 TEST(LTLRNRecords, NegativeStringLengthIsCorrupt)
 {
   Bytes records;
