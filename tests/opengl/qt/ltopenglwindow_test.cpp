@@ -6,6 +6,7 @@
 #include "platform/ltgldevice.h"
 #include "platform/qt/ltqtwindowbackend.h"
 #include "platform/qt/ltwindow.h"
+#include "support/qt/ltqtapplication.h"
 #include "support/ltglframe.h"
 
 #include <GL/gl.h>
@@ -19,36 +20,6 @@
 
 namespace
 {
-
-QGuiApplication* GApplication = nullptr;
-
-class QtEnvironment : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    LTQtWindowBackend::PrepareEnvironment();
-    // Without a display Qt falls back to offscreen and the tests skip.
-    qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
-    static int argc = 1;
-    static char name[] = "ltopenglwindow_test";
-    static char* argv[] = {name, nullptr};
-    GApplication = new QGuiApplication(argc, argv);
-  }
-  void TearDown() override
-  {
-    delete GApplication;
-    GApplication = nullptr;
-  }
-};
-
-::testing::Environment* const GEnvironment =
-  ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-bool HaveDisplay()
-{
-  return GApplication && QGuiApplication::platformName() == QLatin1String("xcb");
-}
 
 bool WaitFor(const std::function<bool()>& condition)
 {

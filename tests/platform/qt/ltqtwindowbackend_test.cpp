@@ -10,40 +10,10 @@
 
 #include "platform/ltgldevice.h"
 #include "platform/qt/ltwindow.h"
+#include "support/qt/ltqtapplication.h"
 #include "support/ltglscene.h"
 
 namespace {
-
-// One application for the whole program, on X11 when a display answers (Xvfb in CI).
-QGuiApplication* GApplication = nullptr;
-
-class QtEnvironment : public ::testing::Environment
-{
-public:
-  void SetUp() override
-  {
-    LTQtWindowBackend::PrepareEnvironment();
-    // Falls back to the offscreen platform when no display answers, so the tests skip
-    // rather than the program stopping.
-    qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
-    static int argc = 1;
-    static char name[] = "ltqtwindowbackend_test";
-    static char* argv[] = {name, nullptr};
-    GApplication = new QGuiApplication(argc, argv);
-  }
-  void TearDown() override
-  {
-    delete GApplication;
-    GApplication = nullptr;
-  }
-};
-
-::testing::Environment* const GEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-bool HaveDisplay()
-{
-  return GApplication && QGuiApplication::platformName() == QLatin1String("xcb");
-}
 
 // Waits for the window to be shown, at most a few seconds.
 bool WaitExposed(QWindow* window)
