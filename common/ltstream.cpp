@@ -1,5 +1,7 @@
 #include "common/ltstream.h"
 
+#include "common/ltbytes.h"
+
 #include <cstring>
 
 LTStream::~LTStream() {}
@@ -53,102 +55,94 @@ bool LTStream::WriteBytes(const void* buffer, int count)
   return Write(buffer, count) == count;
 }
 
-namespace
-{
+bool LTStream::WriteInt8(int8_t value) { return WriteUInt8((uint8_t)value); }
 
-bool WriteLE(LTStream* stream, uint32_t value, int count)
+bool LTStream::WriteUInt8(uint8_t value) { return Write(&value, 1) == 1; }
+
+bool LTStream::WriteInt16(int16_t value) { return WriteUInt16((uint16_t)value); }
+
+bool LTStream::WriteUInt16(uint16_t value)
+{
+  unsigned char b[2];
+  LTPutUInt16(b, value);
+  return Write(b, 2) == 2;
+}
+
+bool LTStream::WriteInt32(int32_t value) { return WriteUInt32((uint32_t)value); }
+
+bool LTStream::WriteUInt32(uint32_t value)
 {
   unsigned char b[4];
-  for (int i = 0; i < count; i++)
-    b[i] = (unsigned char)(value >> (8 * i));
-  return stream->Write(b, count) == count;
+  LTPutUInt32(b, value);
+  return Write(b, 4) == 4;
 }
-
-bool ReadLE(LTStream* stream, uint32_t& value, int count)
-{
-  unsigned char b[4];
-  if (stream->Read(b, count) != count)
-    return false;
-  uint32_t v = 0;
-  for (int i = 0; i < count; i++)
-    v |= (uint32_t)b[i] << (8 * i);
-  value = v;
-  return true;
-}
-
-}
-
-bool LTStream::WriteInt8(int8_t value) { return WriteLE(this, (uint8_t)value, 1); }
-
-bool LTStream::WriteUInt8(uint8_t value) { return WriteLE(this, value, 1); }
-
-bool LTStream::WriteInt16(int16_t value) { return WriteLE(this, (uint16_t)value, 2); }
-
-bool LTStream::WriteUInt16(uint16_t value) { return WriteLE(this, value, 2); }
-
-bool LTStream::WriteInt32(int32_t value) { return WriteLE(this, (uint32_t)value, 4); }
-
-bool LTStream::WriteUInt32(uint32_t value) { return WriteLE(this, value, 4); }
 
 bool LTStream::WriteFloat(float value)
 {
-  uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  return WriteLE(this, bits, 4);
+  unsigned char b[4];
+  LTPutFloat(b, value);
+  return Write(b, 4) == 4;
 }
 
 bool LTStream::ReadInt8(int8_t& out)
 {
-  uint32_t v;
-  if (!ReadLE(this, v, 1))
+  uint8_t v;
+  if (!ReadUInt8(v))
     return false;
-  out = (int8_t)(uint8_t)v;
+  out = (int8_t)v;
   return true;
 }
 
 bool LTStream::ReadUInt8(uint8_t& out)
 {
-  uint32_t v;
-  if (!ReadLE(this, v, 1))
+  unsigned char b;
+  if (Read(&b, 1) != 1)
     return false;
-  out = (uint8_t)v;
+  out = b;
   return true;
 }
 
 bool LTStream::ReadInt16(int16_t& out)
 {
-  uint32_t v;
-  if (!ReadLE(this, v, 2))
+  unsigned char b[2];
+  if (Read(b, 2) != 2)
     return false;
-  out = (int16_t)(uint16_t)v;
+  out = LTGetInt16(b);
   return true;
 }
 
 bool LTStream::ReadUInt16(uint16_t& out)
 {
-  uint32_t v;
-  if (!ReadLE(this, v, 2))
+  unsigned char b[2];
+  if (Read(b, 2) != 2)
     return false;
-  out = (uint16_t)v;
+  out = LTGetUInt16(b);
   return true;
 }
 
 bool LTStream::ReadInt32(int32_t& out)
 {
-  uint32_t v;
-  if (!ReadLE(this, v, 4))
+  unsigned char b[4];
+  if (Read(b, 4) != 4)
     return false;
-  out = (int32_t)v;
+  out = LTGetInt32(b);
   return true;
 }
 
-bool LTStream::ReadUInt32(uint32_t& out) { return ReadLE(this, out, 4); }
+bool LTStream::ReadUInt32(uint32_t& out)
+{
+  unsigned char b[4];
+  if (Read(b, 4) != 4)
+    return false;
+  out = LTGetUInt32(b);
+  return true;
+}
 
 bool LTStream::ReadFloat(float& out)
 {
-  uint32_t bits;
-  if (!ReadLE(this, bits, 4))
+  unsigned char b[4];
+  if (Read(b, 4) != 4)
     return false;
-  std::memcpy(&out, &bits, 4);
+  out = LTGetFloat(b);
   return true;
 }

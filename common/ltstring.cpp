@@ -253,8 +253,7 @@ bool LTString::WriteToStream(LTStream* stream) const
   bool cut = n > MAX_STORED_LENGTH;
   if (cut)
     n = MAX_STORED_LENGTH;
-  unsigned char length[2] = {(unsigned char)(n & 0xFF), (unsigned char)((n >> 8) & 0xFF)};
-  bool ok = stream->Write(length, 2) == 2;
+  bool ok = stream->WriteInt16((int16_t)n);
   if (n > 0 && stream->Write(FText, n) != n)
     ok = false;
   return ok && !cut;
@@ -265,12 +264,10 @@ bool LTString::ReadFromStream(LTStream* stream)
   SetBufferSize(0);
   if (!stream)
     return false;
-  unsigned char length[2];
-  if (stream->Read(length, 2) != 2)
+  int16_t length;
+  if (!stream->ReadInt16(length))
     return false;
-  int n = length[0] | (length[1] << 8);
-  if (n >= 0x8000)
-    n -= 0x10000;
+  const int n = length;
   if (n == 0)
     return true;
   if (n < 0)

@@ -1,5 +1,6 @@
 #include "core/scene/filters/ltlrnhandler.h"
 
+#include "common/ltbytes.h"
 #include "common/ltmemorystream.h"
 #include "common/ltprogress.h"
 #include "common/ltstream.h"
@@ -162,9 +163,10 @@ int LTLRNHandler::ReadSignature(LTStream* stream)
 
 int LTLRNHandler::WriteHeader(LTStream* stream, bool compressed, bool reserved)
 {
-  const uint16_t version = (uint16_t)GLRNFormatVersion;
-  const unsigned char bytes[4] = {(unsigned char)version, (unsigned char)(version >> 8),
-                                  (unsigned char)(compressed ? 1 : 0), (unsigned char)(reserved ? 1 : 0)};
+  unsigned char bytes[4];
+  LTPutUInt16(bytes, (uint16_t)GLRNFormatVersion);
+  bytes[2] = compressed ? 1 : 0;
+  bytes[3] = reserved ? 1 : 0;
   if (!stream || stream->Write(bytes, 4) != 4)
     return LT_ERR_WRITE;
   return LT_OK;
@@ -177,7 +179,7 @@ int LTLRNHandler::ReadHeader(LTStream* stream, bool& compressed, bool& reserved)
   unsigned char bytes[2];
   if (stream->Read(bytes, 2) != 2)
     return LT_ERR_READ;
-  if (LTLRNReader::DecodeInt16(bytes) > GLRNFormatVersion)
+  if (LTGetInt16(bytes) > GLRNFormatVersion)
     return LT_ERR_NOT_SUPPORTED;
   if (stream->Read(bytes, 2) != 2)
     return LT_ERR_READ;
@@ -236,7 +238,7 @@ int LTLRNHandler::ReadChunks(LTStream* stream, LTScene* scene)
   int64_t recordBytes = 0;
   for (int i = 0; list.IsOK() && i < count; i++)
   {
-    const int size = GetMinimumRecordSize(LTLRNReader::DecodeInt32(types + 4 * i));
+    const int size = GetMinimumRecordSize(LTGetInt32(types + 4 * i));
     if (size == 0)
       list.Take(LT_ERR_CORRUPT);
     recordBytes += size;
@@ -249,7 +251,7 @@ int LTLRNHandler::ReadChunks(LTStream* stream, LTScene* scene)
     for (int i = 0; i < count; i++)
     {
       pass.Step(i);
-      LTChunk* chunk = CreateChunk(LTLRNReader::DecodeInt32(types + 4 * i), scene);
+      LTChunk* chunk = CreateChunk(LTGetInt32(types + 4 * i), scene);
       if (!chunk || chunk->GetScene() != scene || scene->GetChunkCount() != base + i + 1)
       {
         delete chunk;

@@ -3,6 +3,7 @@
 
 #include "audio/ltsound.h"
 #include "common/ltangles.h"
+#include "common/ltbytes.h"
 #include "common/ltmatrix.h"
 #include "common/ltmemorystream.h"
 #include "core/scene/filters/ltlrnreader.h"
@@ -72,8 +73,8 @@ void ReadRun(LTLRNReader& reader, int count, int itemSize, F each)
 
 LTVector DecodeVector(const unsigned char* p)
 {
-  return LTVector(LTLRNReader::DecodeFloat(p), LTLRNReader::DecodeFloat(p + 4),
-                  LTLRNReader::DecodeFloat(p + 8));
+  return LTVector(LTGetFloat(p), LTGetFloat(p + 4),
+                  LTGetFloat(p + 8));
 }
 
 // True when making parent the parent of placement would close a cycle. The
@@ -271,7 +272,7 @@ int LTLRNHandler::ReadPolygonMesh(LTLRNReader& r, LTPolygonMesh* mesh)
     // that is not 3 or 4.
     if (!fill(i, 2, entryMin))
       break;
-    const int n = LTLRNReader::DecodeInt16(buffer + used);
+    const int n = LTGetInt16(buffer + used);
     if (n != 3 && n != 4)
     {
       r.Take(LT_ERR_CORRUPT);
@@ -285,11 +286,11 @@ int LTLRNHandler::ReadPolygonMesh(LTLRNReader& r, LTPolygonMesh* mesh)
     int indexes[4];
     for (int k = 0; k < n; k++)
     {
-      indexes[k] = LTLRNReader::DecodeInt32(b + 4 * k);
+      indexes[k] = LTGetInt32(b + 4 * k);
       if (indexes[k] < 0 || indexes[k] >= vertexCount)
         r.Take(LT_ERR_CORRUPT);
     }
-    const int materialIndex = LTLRNReader::DecodeInt32(b + 12 * n);
+    const int materialIndex = LTGetInt32(b + 12 * n);
     if (materialIndex != cachedIndex)
     {
       cachedMaterial = static_cast<LTMaterial*>(r.Resolve(materialIndex, LT_CHUNK_MATERIAL));
@@ -306,12 +307,12 @@ int LTLRNHandler::ReadPolygonMesh(LTLRNReader& r, LTPolygonMesh* mesh)
     for (int k = 0; k < n; k++)
     {
       const unsigned char* uv = b + 4 * n + 8 * k;
-      polygon->SetTexCoord(k, LTTexCoord(LTLRNReader::DecodeFloat(uv), LTLRNReader::DecodeFloat(uv + 4)));
+      polygon->SetTexCoord(k, LTTexCoord(LTGetFloat(uv), LTGetFloat(uv + 4)));
     }
     if (cachedMaterial)
       polygon->SetMaterial(cachedMaterial);
     if (version >= 3)
-      polygon->SetFlags(LTLRNReader::DecodeInt32(b + 12 * n + 4));
+      polygon->SetFlags(LTGetInt32(b + 12 * n + 4));
   }
 
   if (version >= 2)
@@ -481,7 +482,7 @@ int LTLRNHandler::ReadSkeleton(LTLRNReader& r, LTSkeleton* skeleton)
     if (r.CanReserve() && !bone->SetIndexCapacity(indexCount))
       r.Take(LT_ERR_NO_MEMORY);
     ReadRun(r, indexCount, 4, [&](const unsigned char* p, int) {
-      return bone->AddIndex(LTLRNReader::DecodeInt32(p)) || r.Take(LT_ERR_NO_MEMORY);
+      return bone->AddIndex(LTGetInt32(p)) || r.Take(LT_ERR_NO_MEMORY);
     });
   }
   // Parent indexes outside the bones, a bone naming itself and cycles are
@@ -510,11 +511,11 @@ int LTLRNHandler::ReadSkeleton(LTLRNReader& r, LTSkeleton* skeleton)
       }
       ReadRun(r, linkCount, SKIN_LINK_SIZE, [&](const unsigned char* p, int) {
         // -1 is a link without bone.
-        const int index = LTLRNReader::DecodeInt32(p);
+        const int index = LTGetInt32(p);
         if (index < -1 || index >= boneCount)
           return r.Take(LT_ERR_CORRUPT);
         LTBone* bone = index < 0 ? nullptr : skeleton->GetBone(first + index);
-        return vertex->AddLink(bone, DecodeVector(p + 4), LTLRNReader::DecodeUInt32(p + 16)) ||
+        return vertex->AddLink(bone, DecodeVector(p + 4), LTGetUInt32(p + 16)) ||
                r.Take(LT_ERR_NO_MEMORY);
       });
       if (!r.IsOK() || !skin->AddVertex(vertex))
@@ -583,7 +584,7 @@ int LTLRNHandler::ReadMorphChannel(LTLRNReader& r, LTMorphChannel* channel)
     if (!frame || (r.CanReserve() && !frame->ReserveVertices(vertexCount)))
       r.Take(LT_ERR_NO_MEMORY);
     ReadRun(r, vertexCount, MORPH_VERTEX_SIZE, [&](const unsigned char* p, int) {
-      return frame->AddVertex(LTLRNReader::DecodeInt32(p), DecodeVector(p + 4)) ||
+      return frame->AddVertex(LTGetInt32(p), DecodeVector(p + 4)) ||
              r.Take(LT_ERR_NO_MEMORY);
     });
     if (!r.IsOK() || !channel->AddFrame(frame))
@@ -747,7 +748,7 @@ int LTLRNHandler::ReadSpeechScript(LTLRNReader& r, LTSpeechScript* script)
       break;
     }
     for (int k = 0; k < count; k++)
-      track->SetValue(k, LTLRNReader::DecodeFloat(values + 4 * k));
+      track->SetValue(k, LTGetFloat(values + 4 * k));
     std::free(values);
     if (!script->AddTrack(track))
     {

@@ -1,6 +1,7 @@
 #include "core/scene/filters/ltlrnreader.h"
 
 #include "common/ltangles.h"
+#include "common/ltbytes.h"
 #include "common/ltmatrix.h"
 #include "common/ltstream.h"
 #include "core/scene/ltchunk.h"
@@ -29,29 +30,6 @@ bool LTLRNReader::Take(int code)
   return IsOK();
 }
 
-int16_t LTLRNReader::DecodeInt16(const unsigned char* p)
-{
-  return (int16_t)(uint16_t)(p[0] | (p[1] << 8));
-}
-
-uint32_t LTLRNReader::DecodeUInt32(const unsigned char* p)
-{
-  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-int32_t LTLRNReader::DecodeInt32(const unsigned char* p)
-{
-  return (int32_t)DecodeUInt32(p);
-}
-
-float LTLRNReader::DecodeFloat(const unsigned char* p)
-{
-  const uint32_t bits = DecodeUInt32(p);
-  float value;
-  std::memcpy(&value, &bits, 4);
-  return value;
-}
-
 bool LTLRNReader::ReadBytes(void* buffer, int count)
 {
   if (FResult != LT_OK)
@@ -66,19 +44,19 @@ bool LTLRNReader::ReadBytes(void* buffer, int count)
 int16_t LTLRNReader::ReadInt16()
 {
   unsigned char b[2];
-  return ReadBytes(b, 2) ? DecodeInt16(b) : 0;
+  return ReadBytes(b, 2) ? LTGetInt16(b) : 0;
 }
 
 int32_t LTLRNReader::ReadInt32()
 {
   unsigned char b[4];
-  return ReadBytes(b, 4) ? DecodeInt32(b) : 0;
+  return ReadBytes(b, 4) ? LTGetInt32(b) : 0;
 }
 
 uint32_t LTLRNReader::ReadUInt32()
 {
   unsigned char b[4];
-  return ReadBytes(b, 4) ? DecodeUInt32(b) : 0;
+  return ReadBytes(b, 4) ? LTGetUInt32(b) : 0;
 }
 
 bool LTLRNReader::ReadFlag()
@@ -90,7 +68,7 @@ bool LTLRNReader::ReadFlag()
 float LTLRNReader::ReadFloat()
 {
   unsigned char b[4];
-  return ReadBytes(b, 4) ? DecodeFloat(b) : 0.0f;
+  return ReadBytes(b, 4) ? LTGetFloat(b) : 0.0f;
 }
 
 LTVector LTLRNReader::ReadVector()
@@ -98,7 +76,7 @@ LTVector LTLRNReader::ReadVector()
   unsigned char b[12];
   if (!ReadBytes(b, 12))
     return LTVector(0.0f, 0.0f, 0.0f);
-  return LTVector(DecodeFloat(b), DecodeFloat(b + 4), DecodeFloat(b + 8));
+  return LTVector(LTGetFloat(b), LTGetFloat(b + 4), LTGetFloat(b + 8));
 }
 
 LTColor LTLRNReader::ReadColor()
@@ -106,7 +84,7 @@ LTColor LTLRNReader::ReadColor()
   unsigned char b[12];
   if (!ReadBytes(b, 12))
     return LTColor();
-  return LTColor(DecodeFloat(b), DecodeFloat(b + 4), DecodeFloat(b + 8));
+  return LTColor(LTGetFloat(b), LTGetFloat(b + 4), LTGetFloat(b + 8));
 }
 
 LTTexCoord LTLRNReader::ReadTexCoord()
@@ -114,7 +92,7 @@ LTTexCoord LTLRNReader::ReadTexCoord()
   unsigned char b[8];
   if (!ReadBytes(b, 8))
     return LTTexCoord();
-  return LTTexCoord(DecodeFloat(b), DecodeFloat(b + 4));
+  return LTTexCoord(LTGetFloat(b), LTGetFloat(b + 4));
 }
 
 LTString LTLRNReader::ReadString()
@@ -149,8 +127,8 @@ void LTLRNReader::ReadMatrix(LTMatrix& m)
   if (!ReadBytes(b, 68))
     return;
   for (int k = 0; k < 16; k++)
-    m.FElements[k] = DecodeFloat(b + 4 * k);
-  m.FFlags = DecodeInt32(b + 64);
+    m.FElements[k] = LTGetFloat(b + 4 * k);
+  m.FFlags = LTGetInt32(b + 64);
 }
 
 void LTLRNReader::ReadAngles(LTAngles& a)

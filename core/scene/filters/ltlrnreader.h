@@ -89,13 +89,6 @@ public:
   // i32 index in -1 .. count - 1, else LT_ERR_CORRUPT (-1 after a failure).
   int ReadIndex(int count);
 
-  // Little-endian values assembled from the bytes at p, for records that read a
-  // run of fields in one ReadBytes.
-  static int16_t DecodeInt16(const unsigned char* p);
-  static int32_t DecodeInt32(const unsigned char* p);
-  static uint32_t DecodeUInt32(const unsigned char* p);
-  static float DecodeFloat(const unsigned char* p);
-
 private:
   bool Fail(int code);
 

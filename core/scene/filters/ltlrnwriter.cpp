@@ -1,6 +1,7 @@
 #include "core/scene/filters/ltlrnwriter.h"
 
 #include "common/ltangles.h"
+#include "common/ltbytes.h"
 #include "common/ltmatrix.h"
 #include "common/ltstream.h"
 #include "common/ltstring.h"
@@ -37,30 +38,10 @@ void LTLRNWriter::WriteBytes(const void* buffer, int count)
     Fail(FFailedWrite);
 }
 
-namespace
-{
-
-void Put32(unsigned char* b, uint32_t v)
-{
-  b[0] = (unsigned char)v;
-  b[1] = (unsigned char)(v >> 8);
-  b[2] = (unsigned char)(v >> 16);
-  b[3] = (unsigned char)(v >> 24);
-}
-
-void PutFloat(unsigned char* b, float f)
-{
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  Put32(b, bits);
-}
-
-}
-
 void LTLRNWriter::WriteInt16(int16_t value)
 {
-  const uint16_t v = (uint16_t)value;
-  const unsigned char b[2] = {(unsigned char)v, (unsigned char)(v >> 8)};
+  unsigned char b[2];
+  LTPutUInt16(b, (uint16_t)value);
   WriteBytes(b, 2);
 }
 
@@ -72,7 +53,7 @@ void LTLRNWriter::WriteInt32(int32_t value)
 void LTLRNWriter::WriteUInt32(uint32_t value)
 {
   unsigned char b[4];
-  Put32(b, value);
+  LTPutUInt32(b, value);
   WriteBytes(b, 4);
 }
 
@@ -85,33 +66,33 @@ void LTLRNWriter::WriteFlag(bool value)
 void LTLRNWriter::WriteFloat(float value)
 {
   unsigned char b[4];
-  PutFloat(b, value);
+  LTPutFloat(b, value);
   WriteBytes(b, 4);
 }
 
 void LTLRNWriter::WriteVector(const LTVector& v)
 {
   unsigned char b[12];
-  PutFloat(b, v.x);
-  PutFloat(b + 4, v.y);
-  PutFloat(b + 8, v.z);
+  LTPutFloat(b, v.x);
+  LTPutFloat(b + 4, v.y);
+  LTPutFloat(b + 8, v.z);
   WriteBytes(b, 12);
 }
 
 void LTLRNWriter::WriteColor(const LTColor& c)
 {
   unsigned char b[12];
-  PutFloat(b, c.r);
-  PutFloat(b + 4, c.g);
-  PutFloat(b + 8, c.b);
+  LTPutFloat(b, c.r);
+  LTPutFloat(b + 4, c.g);
+  LTPutFloat(b + 8, c.b);
   WriteBytes(b, 12);
 }
 
 void LTLRNWriter::WriteTexCoord(const LTTexCoord& uv)
 {
   unsigned char b[8];
-  PutFloat(b, uv.u);
-  PutFloat(b + 4, uv.v);
+  LTPutFloat(b, uv.u);
+  LTPutFloat(b + 4, uv.v);
   WriteBytes(b, 8);
 }
 
@@ -130,8 +111,8 @@ void LTLRNWriter::WriteMatrix(const LTMatrix& m)
   b[0] = 1;
   b[1] = 0;
   for (int k = 0; k < 16; k++)
-    PutFloat(b + 2 + 4 * k, m.FElements[k]);
-  Put32(b + 66, (uint32_t)m.FFlags);
+    LTPutFloat(b + 2 + 4 * k, m.FElements[k]);
+  LTPutUInt32(b + 66, (uint32_t)m.FFlags);
   WriteBytes(b, 70);
 }
 
