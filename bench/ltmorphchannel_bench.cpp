@@ -6,6 +6,7 @@
 // Bytes touched by one ApplyWeights: the reset (rest read, working written) and,
 // per entry, its pointer, the entry itself, its rest vertex read and its working
 // vertex read and written.
+#include "bench/ltbenchhead.h"
 #include "core/scene/ltmorphchannel.h"
 #include "core/scene/ltpolygonmesh.h"
 
@@ -29,60 +30,21 @@ const size_t kBytesTouched =
     static_cast<size_t>(kFrames) * kEntries *
         (sizeof(LTMorphVertex*) + sizeof(LTMorphVertex) + 3 * sizeof(LTVector));
 
-unsigned Next(unsigned& state)
-{
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
-
-float Coordinate(unsigned& state)
-{
-  return static_cast<float>(Next(state) % 20000) / 10000.0f - 1.0f;
-}
-
 struct Head
 {
   std::unique_ptr<LTPolygonMesh> FMesh;
   std::unique_ptr<LTMorphChannel> FChannel;
 };
 
-// Each frame lists 1,500 distinct vertices in ascending order, as exported
-// targets do, with a small offset from the rest position.
 Head MakeHead()
 {
   Head head;
   head.FMesh.reset(new LTPolygonMesh(nullptr));
   head.FChannel.reset(new LTMorphChannel(nullptr));
-  head.FMesh->SetVertexCapacity(kVertices);
   unsigned state = 2024u;
-  for (int i = 0; i < kVertices; i++)
-  {
-    float x = Coordinate(state);
-    float y = Coordinate(state);
-    float z = Coordinate(state);
-    head.FMesh->AddVertex(LTVector(x, y, z));
-  }
-  std::vector<int> order(kVertices);
+  LTBenchFillHead(head.FMesh.get(), head.FChannel.get(), kVertices, kFrames, kEntries, state);
   for (int f = 0; f < kFrames; f++)
-  {
-    for (int i = 0; i < kVertices; i++)
-      order[i] = i;
-    for (int i = 0; i < kEntries; i++)
-      std::swap(order[i], order[i + Next(state) % (kVertices - i)]);
-    std::sort(order.begin(), order.begin() + kEntries);
-    LTMorphFrame* frame = new LTMorphFrame();
-    frame->ReserveVertices(kEntries);
-    for (int e = 0; e < kEntries; e++)
-    {
-      const LTVector& rest = *head.FMesh->GetOriginalVertex(order[e]);
-      float dx = Coordinate(state) * 0.05f;
-      float dy = Coordinate(state) * 0.05f;
-      float dz = Coordinate(state) * 0.05f;
-      frame->AddVertex(order[e], rest + LTVector(dx, dy, dz));
-    }
-    frame->SetWeight(0.05f + 0.03f * static_cast<float>(f));
-    head.FChannel->AddFrame(frame);
-  }
+    head.FChannel->GetFrame(f)->SetWeight(0.05f + 0.03f * static_cast<float>(f));
   return head;
 }
 

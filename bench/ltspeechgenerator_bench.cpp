@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "audio/ltsound.h"
+#include "bench/ltbenchhead.h"
 #include "common/ltlist.h"
 #include "common/ltmemorystream.h"
 #include "common/ltprofiler.h"
@@ -34,17 +35,6 @@ const int kVertices = 5000;
 const int kEntries = 1500;
 const int kHeadBoneVertices = 4000;
 const float kClock = 3.3f;
-
-unsigned Next(unsigned& state)
-{
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
-
-float Coordinate(unsigned& state)
-{
-  return static_cast<float>(Next(state) % 20000) / 10000.0f - 1.0f;
-}
 
 // A clock that always reads the same time.
 class FixedClock : public LTProfiler
@@ -72,7 +62,7 @@ void MakeVoice(LTSound& sound)
   body.push_back(0);
   unsigned state = 77u;
   for (int i = 0; i < frames; i++)
-    Put(body, static_cast<uint32_t>(static_cast<int>(Next(state) % 50001) - 25000), 2);
+    Put(body, static_cast<uint32_t>(static_cast<int>(LTBenchNext(state) % 50001) - 25000), 2);
   std::vector<unsigned char> record;
   Put(record, static_cast<uint32_t>(body.size()), 4);
   record.insert(record.end(), body.begin(), body.end());
@@ -99,38 +89,11 @@ struct Head
 
     FMesh = new LTPolygonMesh(&FScene);
     FMesh->SetName("Geo_Head");
-    FMesh->SetVertexCapacity(kVertices);
-    unsigned state = 2024u;
-    for (int i = 0; i < kVertices; i++)
-    {
-      float x = Coordinate(state);
-      float y = Coordinate(state);
-      float z = Coordinate(state);
-      FMesh->AddVertex(LTVector(x, y, z));
-    }
-
     FMorph = new LTMorphChannel(&FScene);
-    std::vector<int> order(kVertices);
+    unsigned state = 2024u;
+    LTBenchFillHead(FMesh, FMorph, kVertices, LT_SPEECH_CHANNEL_COUNT, kEntries, state);
     for (int f = 0; f < LT_SPEECH_CHANNEL_COUNT; f++)
-    {
-      for (int i = 0; i < kVertices; i++)
-        order[i] = i;
-      for (int i = 0; i < kEntries; i++)
-        std::swap(order[i], order[i + Next(state) % (kVertices - i)]);
-      std::sort(order.begin(), order.begin() + kEntries);
-      LTMorphFrame* frame = new LTMorphFrame();
-      frame->SetName(LTSpeechGenerator::GetChannelName(f));
-      frame->ReserveVertices(kEntries);
-      for (int e = 0; e < kEntries; e++)
-      {
-        const LTVector& rest = *FMesh->GetOriginalVertex(order[e]);
-        float dx = Coordinate(state) * 0.05f;
-        float dy = Coordinate(state) * 0.05f;
-        float dz = Coordinate(state) * 0.05f;
-        frame->AddVertex(order[e], LTVector(rest.x + dx, rest.y + dy, rest.z + dz));
-      }
-      FMorph->AddFrame(frame);
-    }
+      FMorph->GetFrame(f)->SetName(LTSpeechGenerator::GetChannelName(f));
 
     LTSkeleton* skeleton = new LTSkeleton(&FScene);
     skeleton->SetMesh(FMesh);
