@@ -112,7 +112,16 @@ TEST(WaveChannelSDLTest, DiskDriverRecordsTheLoopTwice)
   // At most a few device buffers of silence before the first pass.
   EXPECT_LT(first, size_t(4 * LT_WAVE_OUT_DEVICE_FRAMES));
   ASSERT_GE(recorded.size(), first + frames);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), recorded.begin() + long(first)));
+  // The output opens at full volume and the volume set just after starting applies from
+  // the next device buffer the audio thread fills: on a slow machine the first pass may
+  // begin with a few buffers of the unscaled sound.
+  std::vector<int> unscaled = Samples16(data);
+  size_t scaled = 0;
+  while (scaled < size_t(frames) && recorded[first + scaled] == unscaled[scaled])
+    scaled++;
+  EXPECT_LE(scaled, size_t(4 * LT_WAVE_OUT_DEVICE_FRAMES));
+  EXPECT_TRUE(std::equal(expected.begin() + long(scaled), expected.end(),
+                         recorded.begin() + long(first + scaled)));
 
   size_t second = FirstSound(recorded, first + frames);
   EXPECT_LT(second - (first + frames), size_t(8 * LT_WAVE_OUT_DEVICE_FRAMES));
