@@ -1,6 +1,10 @@
 #include "common/ltfile.h"
 
 #include <climits>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/ltregularfile.h"
 
 LTFile::LTFile() : FMode(MODE_CLOSED), FFile(nullptr), FSize(0) {}
 
@@ -20,12 +24,23 @@ bool LTFile::OpenRead(const char* fileName, const char* mode)
   Close();
   if (!fileName || !mode)
     return false;
-  FFile = std::fopen(fileName, mode);
+  FFile = OpenRegularFile(fileName, mode);
   if (!FFile)
     return false;
   FSize = MeasureSize(FFile);
   FMode = MODE_READ;
   return true;
+}
+
+FILE* LTFile::OpenRegularFile(const char* fileName, const char* mode)
+{
+  const int fd = LTOpenRegularFile(fileName, std::strchr(mode, '+') != nullptr);
+  if (fd < 0)
+    return nullptr;
+  FILE* file = fdopen(fd, mode);
+  if (!file)
+    close(fd);
+  return file;
 }
 
 bool LTFile::OpenWrite(const char* fileName, const char* mode)

@@ -28,6 +28,8 @@ public:
   // False unless both texts are given and the mode is not empty. A mode beginning
   // with 'r' opens for reading (even "r+b"), any other for writing; the mode text
   // goes to fopen unchanged ("rb", "wb").
+  // Reading opens regular files only: a folder, a FIFO or a device is refused at
+  // once, without waiting for a writer or reading endless bytes.
   bool Open(const char* fileName, const char* mode);
   bool OpenRead(const char* fileName, const char* mode);
   bool OpenWrite(const char* fileName, const char* mode);
@@ -57,6 +59,10 @@ public:
   static int MeasureSize(FILE* file);
 
 private:
+  // The named file as a buffered file for reading with the given mode; null when it
+  // cannot be opened or is not a regular file.
+  static FILE* OpenRegularFile(const char* fileName, const char* mode);
+
   int FMode;
   FILE* FFile;
   int FSize;

@@ -1,8 +1,13 @@
 #include "common/ltfile.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <fcntl.h>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -111,6 +116,41 @@ TEST(LTFile, ModeFollowsTheFirstCharacter)
     ExpectClosed(file);
   }
   EXPECT_EQ((Bytes{'a', 'b', 'c', 'z'}), ReadFile(name));
+}
+
+// Only regular files open for reading: a folder, a FIFO (which has no writer and
+// would hold the open) or a device fails at once.
+TEST(LTFile, ReadingRefusesWhatIsNotARegularFile)
+{
+  LTTempDir dir;
+  const std::string fifo = dir.File("fifo.lrn");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const std::string names[] = {dir.Path(), fifo, "/dev/null", "/dev/zero"};
+  for (const std::string& name : names)
+    for (const char* mode : {"rb", "r+b"})
+    {
+      SCOPED_TRACE(name + " " + mode);
+      LTFile file;
+      auto opened = std::async(std::launch::async, [&] { return file.Open(name.c_str(), mode); });
+      if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+      {
+        ADD_FAILURE() << "the open waits";
+        close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets it go
+      }
+      EXPECT_FALSE(opened.get());
+      ExpectClosed(file);
+    }
+
+  // A link to a regular file opens the file; writing still creates files.
+  const std::string name = dir.File("a.lrn");
+  const std::string link = dir.File("link.lrn");
+  LTFile file;
+  ASSERT_TRUE(file.Open(name.c_str(), "wb"));
+  EXPECT_EQ(3, file.Write("abc", 3));
+  ASSERT_TRUE(file.Close());
+  ASSERT_EQ(0, symlink(name.c_str(), link.c_str()));
+  ASSERT_TRUE(file.Open(link.c_str(), "rb"));
+  EXPECT_EQ(3, file.GetSize());
 }
 
 TEST(LTFile, SizeOfAWrittenFileGrowsAndThePositionStays)

@@ -265,6 +265,12 @@ TEST(LTFileHandlerTest, FileNameWrappers)
   EXPECT_EQ(handler.WriteFile(nullptr, source), LT_ERR_CREATE);
   std::string nowhere = folder.File("no/such/folder/out.fak");
   EXPECT_EQ(handler.WriteFile(nowhere.c_str(), source), LT_ERR_CREATE);
+  // Only regular files are read: a folder or a device gives the open error at once.
+  for (const std::string& name : {folder.Path(), std::string("/dev/zero")})
+  {
+    EXPECT_EQ(handler.IdentifyFile(name.c_str()), LT_ERR_OPEN) << name;
+    EXPECT_EQ(handler.ReadFile(name.c_str(), &target), LT_ERR_OPEN) << name;
+  }
   EXPECT_EQ(handler.FIdentifyCalls + handler.FReadCalls + handler.FWriteCalls, 0);
 
   std::string path = folder.File("out.fak");
