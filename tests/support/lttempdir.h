@@ -2,6 +2,7 @@
 #define LTTEMPDIR_H
 
 #include <string>
+#include <vector>
 
 // A fresh folder for one test's files, removed with everything in it on destruction.
 class LTTempDir
@@ -18,5 +19,10 @@ public:
 private:
   std::string FPath;
 };
+
+// A whole file written or read in one go; a file that cannot be read reads as
+// nothing.
+bool LTWriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> LTReadFileBytes(const std::string& path);
 
 #endif
