@@ -16,19 +16,7 @@ LTBoneChannel::LTBoneChannel(LTScene* scene) : LTChannel(scene), FSkeleton(nullp
 LTBoneChannel::LTBoneChannel(LTScene* scene, const LTBoneChannel& other)
   : LTChannel(scene, other), FSkeleton(other.FSkeleton), FFrames()
 {
-  if (other.FFrames.FCount > 0 && !FFrames.SetCapacity(other.FFrames.FCount))
-    return;
-  for (int i = 0; i < other.FFrames.FCount; i++)
-  {
-    LTBoneFrame* copy = new (std::nothrow) LTBoneFrame(*other.GetFrame(i));
-    if (!copy)
-      return;
-    if (!FFrames.Add(copy))
-    {
-      delete copy;
-      return;
-    }
-  }
+  FFrames.AppendCopies(other.FFrames);
 }
 
 LTBoneChannel::~LTBoneChannel()
@@ -48,16 +36,12 @@ bool LTBoneChannel::IsKindOf(int type) const
 
 void LTBoneChannel::ClearFrames()
 {
-  for (int i = FFrames.FCount - 1; i >= 0; i--)
-    delete GetFrame(i);
-  FFrames.Clear();
+  FFrames.DeleteAll();
 }
 
 bool LTBoneChannel::AddFrame(LTBoneFrame* frame)
 {
-  if (!frame)
-    return false;
-  return FFrames.Add(frame);
+  return FFrames.Append(frame);
 }
 
 void LTBoneChannel::Evaluate(int count, LTVector* vertices, float time, bool loop,

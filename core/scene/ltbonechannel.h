@@ -1,8 +1,8 @@
 #ifndef LTBONECHANNEL_H
 #define LTBONECHANNEL_H
 
-#include "common/ltlist.h"
 #include "core/scene/ltchannel.h"
+#include "core/scene/ltownedlist.h"
 
 class LTBoneFrame;
 class LTSkeleton;
@@ -18,8 +18,9 @@ class LTBoneChannel : public LTChannel
 public:
   // No skeleton, no frames.
   explicit LTBoneChannel(LTScene* scene);
-  // LTChannel's copy, the same skeleton, every frame copied in order (a frame
-  // that cannot be had is left out).
+  // LTChannel's copy, the same skeleton, every frame copied in order. When memory
+  // runs out the copy stops there and holds the frames copied before, none when
+  // room for all of them cannot be had.
   LTBoneChannel(LTScene* scene, const LTBoneChannel& other);
   ~LTBoneChannel() override;
 
@@ -27,6 +28,7 @@ public:
   bool IsKindOf(int type) const override;
 
   int GetFrameCount() const override { return FFrames.FCount; }
+  // Deletes every frame, the last first.
   void ClearFrames() override;
   // Time in frames. Without skeleton, without frames or with count below 0:
   // nothing. f = floor(time) wrapped (LTChannel::WrapFrameIndex). Without
@@ -39,10 +41,7 @@ public:
   // A complete copy in the same scene; null when memory runs out.
   LTChannel* Clone() const override;
 
-  LTBoneFrame* GetFrame(int index) const
-  {
-    return static_cast<LTBoneFrame*>(FFrames.FItems[index]);
-  }
+  LTBoneFrame* GetFrame(int index) const { return FFrames.Get(index); }
   // Appends frame and owns it from now on (true). Null: false. False also when
   // the list cannot grow: the frame is then not owned and stays the caller's.
   bool AddFrame(LTBoneFrame* frame);
@@ -51,7 +50,7 @@ public:
   LTSkeleton* FSkeleton;
 
 protected:
-  LTList FFrames;  // owning
+  LTOwnedList<LTBoneFrame> FFrames;
 };
 
 #endif

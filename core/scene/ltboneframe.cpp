@@ -4,27 +4,13 @@
 #include "core/scene/ltboneposition.h"
 #include "core/scene/ltskeleton.h"
 
-#include <new>
-
 LTBoneFrame::LTBoneFrame() : FPositions()
 {
 }
 
 LTBoneFrame::LTBoneFrame(const LTBoneFrame& other) : FPositions()
 {
-  if (other.FPositions.FCount > 0 && !FPositions.SetCapacity(other.FPositions.FCount))
-    return;
-  for (int i = 0; i < other.FPositions.FCount; i++)
-  {
-    LTBonePosition* copy = new (std::nothrow) LTBonePosition(*other.GetPosition(i));
-    if (!copy)
-      return;
-    if (!FPositions.Add(copy))
-    {
-      delete copy;
-      return;
-    }
-  }
+  FPositions.AppendCopies(other.FPositions);
 }
 
 LTBoneFrame::~LTBoneFrame()
@@ -34,29 +20,17 @@ LTBoneFrame::~LTBoneFrame()
 
 void LTBoneFrame::ClearPositions()
 {
-  for (int i = FPositions.FCount - 1; i >= 0; i--)
-    delete GetPosition(i);
-  FPositions.Clear();
+  FPositions.DeleteAll();
 }
 
 bool LTBoneFrame::AddPosition(int boneIndex, const LTMatrix& matrix)
 {
-  LTBonePosition* position = new (std::nothrow) LTBonePosition(boneIndex, matrix);
-  if (!position)
-    return false;
-  if (!FPositions.Add(position))
-  {
-    delete position;
-    return false;
-  }
-  return true;
+  return FPositions.AppendNew(boneIndex, matrix);
 }
 
 bool LTBoneFrame::AddPosition(LTBonePosition* position)
 {
-  if (!position)
-    return false;
-  return FPositions.Add(position);
+  return FPositions.Append(position);
 }
 
 void LTBoneFrame::ApplyToSkeleton(LTSkeleton* skeleton) const

@@ -1,7 +1,7 @@
 #ifndef LTBONEFRAME_H
 #define LTBONEFRAME_H
 
-#include "common/ltlist.h"
+#include "core/scene/ltownedlist.h"
 
 class LTBonePosition;
 class LTMatrix;
@@ -13,8 +13,9 @@ class LTBoneFrame
 {
 public:
   LTBoneFrame();
-  // Every position of other copied in order; a position that cannot be had is
-  // left out (GetPositionCount tells).
+  // Every position of other copied in order. When memory runs out the copy stops
+  // there and holds the positions copied before, none when room for all of them
+  // cannot be had (GetPositionCount tells).
   LTBoneFrame(const LTBoneFrame& other);
   virtual ~LTBoneFrame();
 
@@ -22,10 +23,8 @@ public:
 
   int GetPositionCount() const { return FPositions.FCount; }
   // index in [0, GetPositionCount()).
-  LTBonePosition* GetPosition(int index) const
-  {
-    return static_cast<LTBonePosition*>(FPositions.FItems[index]);
-  }
+  LTBonePosition* GetPosition(int index) const { return FPositions.Get(index); }
+  // Deletes every position, the last first.
   void ClearPositions();
   // Appends a new position; false, nothing added, when memory runs out.
   bool AddPosition(int boneIndex, const LTMatrix& matrix);
@@ -39,7 +38,7 @@ public:
   void ApplyToSkeleton(LTSkeleton* skeleton) const;
 
 protected:
-  LTList FPositions;  // owning
+  LTOwnedList<LTBonePosition> FPositions;
 };
 
 #endif

@@ -17,14 +17,7 @@ LTMorphFrame::LTMorphFrame() : FVertices(), FName(), FWeight(0.0f), FTag(0)
 LTMorphFrame::LTMorphFrame(const LTMorphFrame& other)
   : FVertices(), FName(other.FName), FWeight(other.FWeight), FTag(other.FTag)
 {
-  int count = other.GetVertexCount();
-  ReserveVertices(count);
-  for (int i = 0; i < count; i++)
-  {
-    const LTMorphVertex* v = other.GetVertex(i);
-    if (!AddVertex(v->FIndex, v->FPosition))
-      break;
-  }
+  FVertices.AppendCopies(other.FVertices);
 }
 
 LTMorphFrame::~LTMorphFrame()
@@ -40,31 +33,17 @@ LTVector& LTMorphFrame::GetVertexPosition(int position, LTVector& out) const
 
 void LTMorphFrame::ClearVertices()
 {
-  for (int i = 0; i < FVertices.FCount; i++)
-    delete static_cast<LTMorphVertex*>(FVertices.FItems[i]);
-  FVertices.Clear();
+  FVertices.DeleteAll();
 }
 
 bool LTMorphFrame::AddVertex(int index, const LTVector& position)
 {
-  LTMorphVertex* v = new (std::nothrow) LTMorphVertex;
-  if (!v)
-    return false;
-  v->FIndex = index;
-  v->FPosition = position;
-  if (!FVertices.Add(v))
-  {
-    delete v;
-    return false;
-  }
-  return true;
+  return FVertices.AppendNew(index, position);
 }
 
 bool LTMorphFrame::ReserveVertices(int count)
 {
-  if (count <= FVertices.FCapacity)
-    return true;
-  return FVertices.SetCapacity(count);
+  return FVertices.Reserve(count);
 }
 
 void LTMorphFrame::ApplyToMesh(LTPolygonMesh* mesh) const
@@ -100,19 +79,7 @@ LTMorphChannel::LTMorphChannel(LTScene* scene) : LTChannel(scene), FLabel(), FFr
 LTMorphChannel::LTMorphChannel(LTScene* scene, const LTMorphChannel& other)
   : LTChannel(scene, other), FLabel(other.FLabel), FFrames()
 {
-  int count = other.GetFrameCount();
-  FFrames.SetCapacity(count);
-  for (int i = 0; i < count; i++)
-  {
-    LTMorphFrame* copy = new (std::nothrow) LTMorphFrame(*other.GetFrame(i));
-    if (!copy)
-      break;
-    if (!AddFrame(copy))
-    {
-      delete copy;
-      break;
-    }
-  }
+  FFrames.AppendCopies(other.FFrames);
 }
 
 LTMorphChannel::~LTMorphChannel()
@@ -132,16 +99,12 @@ bool LTMorphChannel::IsKindOf(int type) const
 
 void LTMorphChannel::ClearFrames()
 {
-  for (int i = 0; i < FFrames.FCount; i++)
-    delete GetFrame(i);
-  FFrames.Clear();
+  FFrames.DeleteAll();
 }
 
 bool LTMorphChannel::AddFrame(LTMorphFrame* frame)
 {
-  if (!frame)
-    return false;
-  return FFrames.Add(frame);
+  return FFrames.Append(frame);
 }
 
 int LTMorphChannel::FindFrameIndex(const LTString& name) const

@@ -1,10 +1,10 @@
 #ifndef LTMORPHCHANNEL_H
 #define LTMORPHCHANNEL_H
 
-#include "common/ltlist.h"
 #include "common/ltstring.h"
 #include "common/ltvector.h"
 #include "core/scene/ltchannel.h"
+#include "core/scene/ltownedlist.h"
 
 class LTPolygonMesh;
 
@@ -23,20 +23,19 @@ class LTMorphFrame
 {
 public:
   LTMorphFrame();
-  // Entries, name, weight and tag of other. When memory runs out the copy holds
-  // the entries that could be had first (GetVertexCount tells).
+  // Entries, name, weight and tag of other. When memory runs out the copy stops
+  // there and holds the entries copied before, none when room for all of them
+  // cannot be had (GetVertexCount tells).
   LTMorphFrame(const LTMorphFrame& other);
   LTMorphFrame& operator=(const LTMorphFrame&) = delete;
   virtual ~LTMorphFrame();
 
   int GetVertexCount() const { return FVertices.FCount; }
-  LTMorphVertex* GetVertex(int position) const
-  {
-    return static_cast<LTMorphVertex*>(FVertices.FItems[position]);
-  }
-  LTMorphVertex** GetVertices() const { return reinterpret_cast<LTMorphVertex**>(FVertices.FItems); }
+  LTMorphVertex* GetVertex(int position) const { return FVertices.Get(position); }
+  LTMorphVertex** GetVertices() const { return FVertices.GetAll(); }
   int GetVertexIndex(int position) const { return GetVertex(position)->FIndex; }
   LTVector& GetVertexPosition(int position, LTVector& out) const;
+  // Deletes every entry, the last first.
   void ClearVertices();
   // Appends an entry; false when memory runs out (nothing added then).
   bool AddVertex(int index, const LTVector& position);
@@ -61,7 +60,7 @@ public:
 protected:
   friend class LTMorphChannel;
 
-  LTList FVertices;  // of LTMorphVertex, owned
+  LTOwnedList<LTMorphVertex> FVertices;
   LTString FName;
   float FWeight;
   int FTag;
@@ -75,8 +74,9 @@ class LTMorphChannel : public LTChannel
 {
 public:
   explicit LTMorphChannel(LTScene* scene);
-  // Label and copies of every frame of other. When memory runs out the copy holds
-  // the frames that could be had first.
+  // Label and copies of every frame of other. When memory runs out the copy stops
+  // there and holds the frames copied before, none when room for all of them
+  // cannot be had.
   LTMorphChannel(LTScene* scene, const LTMorphChannel& other);
   ~LTMorphChannel() override;
 
@@ -84,6 +84,7 @@ public:
   bool IsKindOf(int type) const override;
 
   int GetFrameCount() const override { return FFrames.FCount; }
+  // Deletes every frame, the last first.
   void ClearFrames() override;
   // Keyframes: the frame at trunc(time), or frames floor(time) and the next one
   // blended by the fraction of time when interpolating. No frames: nothing.
@@ -94,8 +95,8 @@ public:
   // and rest shape; otherwise (NaN too) nothing.
   virtual void BakeFrame(LTPolygonMesh* mesh, float frame);
 
-  LTMorphFrame* GetFrame(int index) const { return static_cast<LTMorphFrame*>(FFrames.FItems[index]); }
-  LTMorphFrame** GetFrames() const { return reinterpret_cast<LTMorphFrame**>(FFrames.FItems); }
+  LTMorphFrame* GetFrame(int index) const { return FFrames.Get(index); }
+  LTMorphFrame** GetFrames() const { return FFrames.GetAll(); }
   // Appends and takes ownership. False for null or when the list cannot grow
   // (the frame is then not owned).
   bool AddFrame(LTMorphFrame* frame);
@@ -117,7 +118,7 @@ public:
 
 protected:
   LTString FLabel;
-  LTList FFrames;  // of LTMorphFrame, owned
+  LTOwnedList<LTMorphFrame> FFrames;
 };
 
 #endif

@@ -115,23 +115,6 @@ protected:
   void TearDown() override { LTSetRandomSource(nullptr); }
 };
 
-TEST_F(SpeechGeneratorTest, ChannelNamesInIndexOrder)
-{
-  const char* expected[LT_SPEECH_CHANNEL_COUNT] = {
-    "Phoneme_Eat",      "Phoneme_Earth",    "Phoneme_If",     "Phoneme_Ox",
-    "Phoneme_Oat",      "Phoneme_Wet",      "Phoneme_Size",   "Phoneme_Church",
-    "Phoneme_Fave",     "Phoneme_Though",   "Phoneme_Told",   "Phoneme_Bump",
-    "Phoneme_New",      "Phoneme_Roar",     "Phoneme_Cage",   "Viseme_EB_Up_L",
-    "Viseme_EB_Up_R",   "Viseme_Blink_L",   "Viseme_Blink_R", "Bone_Head_Pitch",
-    "Bone_Head_Roll",   "Bone_Head_Yaw",    "Bone_Eye_Yaw_L", "Bone_Eye_Yaw_R",
-    "Bone_Eye_Pitch_L", "Bone_Eye_Pitch_R", "Viseme_EB_Up",   "Viseme_Nostrils_Flare",
-    "Viseme_Frown",     "Viseme_Smile"};
-  for (int i = 0; i < LT_SPEECH_CHANNEL_COUNT; i++)
-    EXPECT_STREQ(LTSpeechGenerator::GetChannelName(i), expected[i]) << i;
-  EXPECT_STREQ(LTSpeechGenerator::GetChannelName(-1), "");
-  EXPECT_STREQ(LTSpeechGenerator::GetChannelName(30), "");
-}
-
 TEST_F(SpeechGeneratorTest, BuiltInRandomStaysInRangeAndRepeatsAfterSeed)
 {
   LTSetRandomSource(nullptr);
@@ -182,7 +165,6 @@ TEST_F(SpeechGeneratorTest, LoudnessIsPeakMagnitudeOver32768)
     MakeSound(sound, samples);
     EXPECT_EQ(LTSpeechGenerator::GetAmplitude(&sound, 0.0f, 0.01f), c.loudness) << c.sample;
   }
-  EXPECT_LT(32767.0f / 32768.0f, 1.0f);
 }
 
 TEST_F(SpeechGeneratorTest, PeakSampleKeepsSignAndWindowEnds)
@@ -495,7 +477,7 @@ struct NamedFrames
 {
   LTPolygonMesh FMesh{nullptr};
   LTMorphChannel FMorph{nullptr};
-  explicit NamedFrames(std::initializer_list<const char*> names, float weight = 0.0f)
+  explicit NamedFrames(const std::vector<const char*>& names, float weight = 0.0f)
   {
     FMesh.AddVertex(LTVector(1, 2, 3));
     for (const char* name : names)
@@ -544,6 +526,75 @@ TEST_F(SpeechGeneratorTest, MouthReachesTheLoudnessAfterTheStatedFrames)
 }
 
 // Morph frames -------------------------------------------------------------
+
+// One frame with every channel driven: loudness 0.125, the three pulses at the
+// middle of their runs and the head keys of 1.5 s (key 3), the limited values all
+// within one step of 0. A frame of each channel name receives that channel's
+// weight; the names nothing drives are set to 0.
+TEST_F(SpeechGeneratorTest, FramesOfEveryChannelNameReceiveTheirWeights)
+{
+  SpeechClock clock;
+  clock.SetMilliseconds(1500);
+  GBlinkStart = 1.4f;
+  GBrowStart = GFlareStart = 1.25f;
+  GBrowDuration = GFlareDuration = 0.5f;
+  GBrowAmplitude = 0.05f;
+  GFlareAmplitude = 0.15f;
+  LTSound sound;
+  MakeSound(sound, std::vector<int>(1000, 4096));
+  const float a = 0.125f;
+  const float brow = 2.0f * 0.05f;
+  const float headScale = 2.0f / 3.0f * kDegree;
+  const struct
+  {
+    const char* name;
+    float weight;
+  } cases[] = {
+    {"Phoneme_Eat", a * 0.5f},
+    {"Phoneme_Earth", 0.0f},
+    {"Phoneme_If", 0.0f},
+    {"Phoneme_Ox", a},
+    {"Phoneme_Oat", 0.0f},
+    {"Phoneme_Wet", 0.0f},
+    {"Phoneme_Size", a * 0.5f},
+    {"Phoneme_Church", 0.0f},
+    {"Phoneme_Fave", 0.0f},
+    {"Phoneme_Though", 0.0f},
+    {"Phoneme_Told", 0.0f},
+    {"Phoneme_Bump", a * 0.5f},
+    {"Phoneme_New", 0.0f},
+    {"Phoneme_Roar", 0.0f},
+    {"Phoneme_Cage", 0.0f},
+    {"Viseme_EB_Up_L", brow},
+    {"Viseme_EB_Up_R", brow},
+    {"Viseme_Blink_L", 1.0f},
+    {"Viseme_Blink_R", 1.0f},
+    {"Bone_Head_Pitch", 1.0f * headScale},
+    {"Bone_Head_Roll", -2.0f * headScale},
+    {"Bone_Head_Yaw", 2.0f * headScale},
+    {"Bone_Eye_Yaw_L", 0.0f},
+    {"Bone_Eye_Yaw_R", 0.0f},
+    {"Bone_Eye_Pitch_L", 0.0f},
+    {"Bone_Eye_Pitch_R", 0.0f},
+    {"Viseme_EB_Up", brow},
+    {"Viseme_Nostrils_Flare", 0.15f},
+    {"Viseme_Frown", 0.0f},
+    {"Viseme_Smile", 0.0f},
+  };
+  std::vector<const char*> names;
+  for (const auto& c : cases)
+    names.push_back(c.name);
+  NamedFrames head(names, 7.0f);
+  LTSpeechGenerator generator(&sound);
+  LTList none;
+  generator.Apply(&head.FMesh, &head.FMorph, nullptr, nullptr, &none, nullptr, nullptr);
+  EXPECT_EQ(GDrawsTaken, 0u);
+  for (size_t i = 0; i < names.size(); i++)
+    EXPECT_NEAR(head.Weight(int(i)), cases[i].weight, 1e-6f) << cases[i].name;
+
+  EXPECT_STREQ(LTSpeechGenerator::GetChannelName(-1), "");
+  EXPECT_STREQ(LTSpeechGenerator::GetChannelName(LT_SPEECH_CHANNEL_COUNT), "");
+}
 
 TEST_F(SpeechGeneratorTest, WeightsGoToFramesOfExactlyTheChannelNames)
 {

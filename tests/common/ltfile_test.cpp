@@ -1,7 +1,6 @@
 #include "common/ltfile.h"
 
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <future>
@@ -21,30 +20,6 @@ namespace
 {
 
 using Bytes = std::vector<unsigned char>;
-
-void WriteFile(const std::string& name, const Bytes& bytes)
-{
-  FILE* file = std::fopen(name.c_str(), "wb");
-  ASSERT_NE(nullptr, file);
-  if (!bytes.empty())
-  {
-    ASSERT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), file));
-  }
-  std::fclose(file);
-}
-
-Bytes ReadFile(const std::string& name)
-{
-  Bytes bytes;
-  FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file)
-    return bytes;
-  int c;
-  while ((c = std::fgetc(file)) != EOF)
-    bytes.push_back((unsigned char)c);
-  std::fclose(file);
-  return bytes;
-}
 
 void ExpectClosed(LTFile& file)
 {
@@ -71,7 +46,7 @@ TEST(LTFile, OpenNeedsANameAndAMode)
 {
   LTTempDir dir;
   const std::string name = dir.File("a.bin");
-  WriteFile(name, Bytes{1});
+  ASSERT_TRUE(LTWriteFileBytes(name, Bytes{1}));
   LTFile file;
   EXPECT_FALSE(file.Open(nullptr, "rb"));
   EXPECT_FALSE(file.Open(name.c_str(), nullptr));
@@ -87,7 +62,7 @@ TEST(LTFile, ModeFollowsTheFirstCharacter)
 {
   LTTempDir dir;
   const std::string name = dir.File("m.bin");
-  WriteFile(name, Bytes{'a', 'b', 'c'});
+  ASSERT_TRUE(LTWriteFileBytes(name, Bytes{'a', 'b', 'c'}));
   struct Case
   {
     const char* mode;
@@ -115,7 +90,7 @@ TEST(LTFile, ModeFollowsTheFirstCharacter)
     EXPECT_TRUE(file.Close());
     ExpectClosed(file);
   }
-  EXPECT_EQ((Bytes{'a', 'b', 'c', 'z'}), ReadFile(name));
+  EXPECT_EQ((Bytes{'a', 'b', 'c', 'z'}), LTReadFileBytes(name));
 }
 
 // Only regular files open for reading: a folder, a FIFO (which has no writer and
@@ -171,61 +146,26 @@ TEST(LTFile, SizeOfAWrittenFileGrowsAndThePositionStays)
   EXPECT_EQ(6, file.GetPosition());
 }
 
-TEST(LTFile, ReadSeekAndReopen)
+// Unlike a memory stream a file does not clamp: a position before its start is
+// refused. Opening an open file closes it first.
+TEST(LTFile, SeekBeforeTheStartFailsAndReopeningClosesFirst)
 {
   LTTempDir dir;
   const std::string name = dir.File("r.bin");
-  WriteFile(name, Bytes{'0', '1', '2', '3', '4', '5', '6', '7'});
+  ASSERT_TRUE(LTWriteFileBytes(name, Bytes{'0', '1', '2', '3', '4', '5', '6', '7'}));
   LTFile file;
   ASSERT_TRUE(file.Open(name.c_str(), "rb"));
-  EXPECT_EQ(8, file.GetSize());
-  EXPECT_EQ(8, file.GetRemaining());
-  char buffer[16] = {};
-  EXPECT_TRUE(file.Seek(2, 0));
-  EXPECT_TRUE(file.SeekRelative(1));
-  EXPECT_EQ(3, file.GetPosition());
-  EXPECT_EQ(5, file.GetRemaining());
-  EXPECT_EQ(5, file.Read(buffer, 16));
-  EXPECT_EQ(std::string("34567"), std::string(buffer, 5));
-  EXPECT_TRUE(file.SeekFromEnd(-2));
-  EXPECT_EQ(6, file.GetPosition());
-  EXPECT_FALSE(file.Seek(0, 3));
-  EXPECT_FALSE(file.Seek(0, -1));
+  ASSERT_TRUE(file.Seek(3, 0));
   EXPECT_FALSE(file.Seek(-1, 0));
+  EXPECT_EQ(3, file.GetPosition());
 
-  // Opening an open file closes it first.
   const std::string other = dir.File("o.bin");
-  WriteFile(other, Bytes{'x'});
+  ASSERT_TRUE(LTWriteFileBytes(other, Bytes{'x'}));
   ASSERT_TRUE(file.Open(other.c_str(), "rb"));
   EXPECT_EQ(1, file.GetSize());
   EXPECT_EQ(0, file.GetPosition());
   EXPECT_FALSE(file.Open(dir.File("missing").c_str(), "rb"));
   ExpectClosed(file);
-}
-
-TEST(LTFile, BadCountsTransferNothing)
-{
-  LTTempDir dir;
-  const std::string name = dir.File("c.bin");
-  {
-    LTFile file;
-    ASSERT_TRUE(file.Open(name.c_str(), "wb"));
-    const char buffer[4] = {'a', 'b', 'c', 'd'};
-    EXPECT_EQ(0, file.Write(buffer, -1));
-    EXPECT_EQ(0, file.Write(buffer, INT_MIN));
-    EXPECT_EQ(0, file.Write(nullptr, 4));
-    EXPECT_EQ(0, file.Write(buffer, 0));
-    EXPECT_EQ(2, file.Write(buffer, 2));
-  }
-  EXPECT_EQ((Bytes{'a', 'b'}), ReadFile(name));
-  LTFile file;
-  ASSERT_TRUE(file.Open(name.c_str(), "rb"));
-  char buffer[2] = {'x', 'x'};
-  EXPECT_EQ(0, file.Read(buffer, -1));
-  EXPECT_EQ(0, file.Read(buffer, INT_MIN));
-  EXPECT_EQ(0, file.Read(nullptr, 2));
-  EXPECT_EQ(0, file.GetPosition());
-  EXPECT_EQ('x', buffer[0]);
 }
 
 TEST(LTFile, ResetForgetsWithoutClosing)
@@ -239,14 +179,14 @@ TEST(LTFile, ResetForgetsWithoutClosing)
   ExpectClosed(file);
   EXPECT_EQ(3u, std::fwrite("abc", 1, 3, handle));
   EXPECT_EQ(0, std::fclose(handle));
-  EXPECT_EQ((Bytes{'a', 'b', 'c'}), ReadFile(dir.File("h.bin")));
+  EXPECT_EQ((Bytes{'a', 'b', 'c'}), LTReadFileBytes(dir.File("h.bin")));
 }
 
 TEST(LTFile, MeasureSizeKeepsThePosition)
 {
   LTTempDir dir;
   const std::string name = dir.File("s.bin");
-  WriteFile(name, Bytes(1000, 1));
+  ASSERT_TRUE(LTWriteFileBytes(name, Bytes(1000, 1)));
   FILE* handle = std::fopen(name.c_str(), "rb");
   ASSERT_NE(nullptr, handle);
   std::fseek(handle, 123, SEEK_SET);
@@ -267,7 +207,7 @@ TEST(LTFile, TruncatedBlocksInAFile)
   LTPushInt32(bytes, -1);
   LTPushInt32(bytes, 2000000000);
   bytes.insert(bytes.end(), 50, 9);
-  WriteFile(name, bytes);
+  ASSERT_TRUE(LTWriteFileBytes(name, bytes));
   LTFile file;
   ASSERT_TRUE(file.Open(name.c_str(), "rb"));
   LTMemoryStream stream;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/lttempdir.h"
-#include "support/lttextfile.h"
+#include "support/lttempdir.h"
 
 namespace
 {

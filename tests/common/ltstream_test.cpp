@@ -1,14 +1,21 @@
 #include "common/ltstream.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/ltfile.h"
 #include "common/ltmemorystream.h"
+#include "common/ltreadcache.h"
+#include "common/ltresult.h"
+#include "common/ltwritecache.h"
+#include "support/lttempdir.h"
 #include "support/ltteststream.h"
 
 namespace
@@ -181,20 +188,14 @@ TEST(LTStreamHelpers, WholeTransfers)
   EXPECT_FALSE(stream.WriteBytes(buffer, 2));
 }
 
+// Every stream class keeps it as well (LTStreamContract below).
 TEST(LTStreamRemaining, KnownWhereTheStreamTellsItsSize)
 {
-  LTMemoryStream memory;
-  memory.Write("0123456789", 10);
-  EXPECT_EQ(10, memory.GetRemaining());
-  char buffer[3];
-  memory.Read(buffer, 3);
-  EXPECT_EQ(7, memory.GetRemaining());
-  char rest[7];
-  memory.Read(rest, 7);
-  EXPECT_EQ(0, memory.GetRemaining());
-
   LTTestStream sized(Bytes(5), true);
   EXPECT_EQ(5, sized.GetRemaining());
+  char buffer[3];
+  sized.Read(buffer, 3);
+  EXPECT_EQ(2, sized.GetRemaining());
 }
 
 TEST(LTStreamRemaining, UnknownWhereItCannot)
@@ -207,6 +208,170 @@ TEST(LTStreamRemaining, UnknownWhereItCannot)
   EXPECT_EQ(-1, empty.GetRemaining());
   LTFile closed;
   EXPECT_EQ(-1, closed.GetRemaining());
+}
+
+// The contract of the stream classes -----------------------------------------
+
+// Each stream class as a writer into a new stream and as a reader of given bytes,
+// and what the writer delivered where it writes.
+class FileStreams
+{
+public:
+  LTStream* Writer()
+  {
+    EXPECT_TRUE(FWriter.Open(FDir.File("w.bin").c_str(), "wb"));
+    return &FWriter;
+  }
+  Bytes Written()
+  {
+    EXPECT_TRUE(FWriter.Close());
+    return LTReadFileBytes(FDir.File("w.bin"));
+  }
+  LTStream* Reader(const Bytes& bytes)
+  {
+    EXPECT_TRUE(LTWriteFileBytes(FDir.File("r.bin"), bytes));
+    EXPECT_TRUE(FReader.Open(FDir.File("r.bin").c_str(), "rb"));
+    return &FReader;
+  }
+
+private:
+  LTTempDir FDir;
+  LTFile FWriter;
+  LTFile FReader;
+};
+
+class MemoryStreams
+{
+public:
+  LTStream* Writer() { return &FWriter; }
+  Bytes Written()
+  {
+    const unsigned char* data = FWriter.GetData();
+    return data ? Bytes(data, data + FWriter.GetSize()) : Bytes();
+  }
+  LTStream* Reader(const Bytes& bytes)
+  {
+    EXPECT_EQ(int(bytes.size()), FReader.Write(bytes.data(), int(bytes.size())));
+    return &FReader;
+  }
+
+private:
+  LTMemoryStream FWriter;
+  LTMemoryStream FReader;
+};
+
+// A write cache over a parent stream; a read cache of a sub-block of the bytes.
+class CacheStreams
+{
+public:
+  LTStream* Writer()
+  {
+    FWriter.reset(new LTWriteCache(&FParent));
+    return FWriter.get();
+  }
+  // The body of the sub-block, after its size.
+  Bytes Written()
+  {
+    EXPECT_EQ(LT_OK, FWriter->Flush());
+    const Bytes& block = FParent.Bytes();
+    if (block.size() < 4)
+    {
+      ADD_FAILURE() << "no sub-block";
+      return Bytes();
+    }
+    Bytes size;
+    LTPushInt32(size, int(block.size() - 4));
+    EXPECT_EQ(size, Bytes(block.begin(), block.begin() + 4));
+    return Bytes(block.begin() + 4, block.end());
+  }
+  LTStream* Reader(const Bytes& bytes)
+  {
+    Bytes block;
+    LTPushInt32(block, int(bytes.size()));
+    block.insert(block.end(), bytes.begin(), bytes.end());
+    FSource.reset(new LTTestStream(block));
+    FReader.reset(new LTReadCache(FSource.get()));
+    EXPECT_TRUE(FReader->IsValid());
+    return FReader.get();
+  }
+
+private:
+  LTTestStream FParent;
+  std::unique_ptr<LTWriteCache> FWriter;
+  std::unique_ptr<LTTestStream> FSource;
+  std::unique_ptr<LTReadCache> FReader;
+};
+
+template <class Streams>
+class LTStreamContract : public ::testing::Test
+{
+protected:
+  Streams FStreams;
+};
+
+using StreamClasses = ::testing::Types<FileStreams, MemoryStreams, CacheStreams>;
+TYPED_TEST_SUITE(LTStreamContract, StreamClasses);
+
+const Bytes kDigits = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+
+TYPED_TEST(LTStreamContract, WritesTakeWholeCountsAndBadCountsNothing)
+{
+  LTStream* stream = this->FStreams.Writer();
+  const char buffer[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(2, stream->Write(buffer, 2));
+  EXPECT_EQ(0, stream->Write(buffer, 0));
+  EXPECT_EQ(0, stream->Write(buffer, -1));
+  EXPECT_EQ(0, stream->Write(buffer, INT_MIN));
+  EXPECT_EQ(0, stream->Write(nullptr, 4));
+  EXPECT_EQ(2, stream->Write(buffer + 2, 2));
+  EXPECT_EQ(4, stream->GetSize());
+  EXPECT_EQ((Bytes{'a', 'b', 'c', 'd'}), this->FStreams.Written());
+}
+
+TYPED_TEST(LTStreamContract, ReadsDeliverWhatIsLeftAndBadCountsNothing)
+{
+  LTStream* stream = this->FStreams.Reader(kDigits);
+  char buffer[16];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(0, stream->Read(buffer, -1));
+  EXPECT_EQ(0, stream->Read(buffer, INT_MIN));
+  EXPECT_EQ(0, stream->Read(nullptr, 4));
+  EXPECT_EQ(0, stream->Read(buffer, 0));
+  EXPECT_EQ(0, stream->GetPosition());
+  EXPECT_EQ('x', buffer[0]);
+  EXPECT_EQ(10, stream->GetSize());
+  EXPECT_EQ(10, stream->GetRemaining());
+
+  EXPECT_EQ(4, stream->Read(buffer, 4));
+  EXPECT_EQ("0123", std::string(buffer, 4));
+  EXPECT_EQ(4, stream->GetPosition());
+  EXPECT_EQ(6, stream->GetRemaining());
+  EXPECT_EQ(6, stream->Read(buffer, 16));
+  EXPECT_EQ("456789", std::string(buffer, 6));
+  EXPECT_EQ(0, stream->GetRemaining());
+  EXPECT_EQ(0, stream->Read(buffer, 1));
+}
+
+TYPED_TEST(LTStreamContract, SeeksFromEachOriginAndRefusesOthers)
+{
+  LTStream* stream = this->FStreams.Reader(kDigits);
+  char byte = 0;
+  EXPECT_TRUE(stream->Seek(2, 0));
+  EXPECT_EQ(2, stream->GetPosition());
+  EXPECT_TRUE(stream->SeekRelative(1));
+  EXPECT_EQ(3, stream->GetPosition());
+  EXPECT_EQ(1, stream->Read(&byte, 1));
+  EXPECT_EQ('3', byte);
+  EXPECT_TRUE(stream->SeekFromEnd(-2));
+  EXPECT_EQ(8, stream->GetPosition());
+  for (int origin : {3, -1, INT_MIN})
+  {
+    EXPECT_FALSE(stream->Seek(0, origin)) << origin;
+    EXPECT_EQ(8, stream->GetPosition()) << origin;
+  }
+  EXPECT_TRUE(stream->SetPosition(5));
+  EXPECT_EQ(1, stream->Read(&byte, 1));
+  EXPECT_EQ('5', byte);
 }
 
 }

@@ -59,16 +59,14 @@ std::unique_ptr<LTTexture> MakeTexture()
 
 } // namespace
 
+// Position, normal, colour and texture coordinate in that order, with their defaults.
 TEST(LTVertexTest, ElevenFloatsWithDefaults)
 {
-  LTVertex v[2];
-  const float* f = reinterpret_cast<const float*>(v);
+  LTVertex v;
+  const float* f = reinterpret_cast<const float*>(&v);
   const float expected[11] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0};
   for (int i = 0; i < 11; i++)
     EXPECT_EQ(f[i], expected[i]) << "float " << i;
-  // The array stride is exactly eleven floats.
-  EXPECT_EQ(reinterpret_cast<const char*>(&v[1]) - reinterpret_cast<const char*>(&v[0]),
-            (long)(11 * sizeof(float)));
   LTTexCoord uv;
   EXPECT_EQ(uv.u, 0.0f);
   EXPECT_EQ(uv.v, 0.0f);

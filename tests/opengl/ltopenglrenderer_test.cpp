@@ -9,14 +9,12 @@
 #include "opengl/ltopenglbitmapgenerator.h"
 #include "opengl/ltopenglfont.h"
 #include "opengl/ltopenglrenderercontext.h"
+#include "support/ltaddressspace.h"
 #include "support/ltglframe.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -828,29 +826,28 @@ TEST(LTOpenGLSwitchTest, BitmapRenderersMadeAndDroppedOneHundredTimes)
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
+// The check below stretches a texture to 8192 x 8192.
+bool TakesLargeTextures(LTOpenGL* gl)
+{
+  return gl->MakeCurrent() && gl->GetMaxTextureSize() >= 8192;
+}
+
 // The working copy of a texture that can't be had: CreateTexture gives 0 and keeps no
 // texture name. Run in a child process with a bounded address space.
 int CreateTextureUnderMemoryLimit()
 {
   LTOpenGLBitmapGenerator generator(8, 8);
   LTOpenGL* gl = generator.GetRenderer()->GetOpenGL();
-  if (!gl->MakeCurrent() || gl->GetMaxTextureSize() < 8192)
-    return 0;  // nothing to check on this device
+  if (!TakesLargeTextures(gl))
+    return 7;
   gl->SetMaxTextureSize(8192);
   LTBitmap bitmap;  // 24-bit, 5000 x 5000: its copy is stretched to 8192 x 8192 x 4
   if (!bitmap.Create(5000, 5000, 24))
     return 3;
   std::memset(bitmap.GetData(), 0x40, static_cast<size_t>(bitmap.GetPitch()) * 5000);
 
-  long pages = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
-    return 4;
-  std::fclose(statm);
-  rlimit limit;
-  limit.rlim_cur = limit.rlim_max =
-    static_cast<rlim_t>(pages) * 4096 + (static_cast<rlim_t>(160) << 20);
-  if (setrlimit(RLIMIT_AS, &limit) != 0)
+  LTAddressSpaceLimit limit(size_t(160) << 20);
+  if (!limit.IsActive())
     return 5;
 
   if (gl->CreateTexture(&bitmap, false, false, false) != 0)
@@ -867,6 +864,12 @@ TEST(LTOpenGLTextureDeathTest, WorkingCopyThatCantBeMadeLeavesNoTexture)
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit breaks the sanitizer's own mappings";
 #else
+  {
+    LTOpenGLBitmapGenerator generator(8, 8);
+    ASSERT_NE(generator.GetRenderer(), nullptr);
+    if (!TakesLargeTextures(generator.GetRenderer()->GetOpenGL()))
+      GTEST_SKIP() << "the device takes no 8192 x 8192 textures";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(CreateTextureUnderMemoryLimit()), ::testing::ExitedWithCode(0), "");
 #endif

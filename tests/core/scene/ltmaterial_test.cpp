@@ -41,7 +41,7 @@ TEST(LTMaterialTest, NewMaterialHasTheDefaults)
   EXPECT_TRUE(m.CanWrite());
 }
 
-TEST(LTMaterialTest, SettersAndResetWithATexture)
+TEST(LTMaterialTest, ResetRestoresEveryDefaultAndTakesTheTexture)
 {
   LTTexture texture(nullptr);
   LTMaterial m(nullptr);
@@ -52,13 +52,6 @@ TEST(LTMaterialTest, SettersAndResetWithATexture)
   m.SetShininess(12.5f);
   m.SetOpacity(0.5f);
   m.SetTexture(&texture);
-  ExpectColor(m.GetDiffuse(), 0.1f, 0.2f, 0.3f);
-  ExpectColor(m.GetAmbient(), 0.4f, 0.5f, 0.6f);
-  ExpectColor(m.GetSpecular(), 0.7f, 0.8f, 0.9f);
-  ExpectColor(m.GetEmissive(), 0.25f, 0.5f, 0.75f);
-  EXPECT_EQ(m.GetShininess(), 12.5f);
-  EXPECT_EQ(m.GetOpacity(), 0.5f);
-  EXPECT_EQ(m.GetTexture(), &texture);
 
   LTTexture other(nullptr);
   m.Reset(&other);

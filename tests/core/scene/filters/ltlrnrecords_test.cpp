@@ -134,6 +134,36 @@ Bytes SpeechRecord(const std::vector<std::vector<float>>& tracks, int clip)
   return b;
 }
 
+// Morph channel record of version 4: the frame count, for one frame its vertex
+// count (and no entries), the target; padded, so that the counts and not the end
+// of the record decide.
+Bytes MorphChannelRecord(int frames, int vertices, int target)
+{
+  Bytes b;
+  Push16(b, 4);
+  PushString(b, "l");
+  Push32(b, frames);
+  if (frames == 1)
+    Push32(b, vertices);
+  PushString(b, "n");
+  Push32(b, target);
+  b.resize(b.size() + 16);
+  return b;
+}
+
+// Bone channel record: the skeleton reference, the frame count and, for one frame,
+// its position count.
+Bytes BoneChannelRecord(int skeleton, int frames, int positions)
+{
+  Bytes b;
+  Push16(b, 1);
+  Push32(b, skeleton);
+  Push32(b, frames);
+  if (frames == 1)
+    Push32(b, positions);
+  return b;
+}
+
 } // namespace
 
 // Polygon meshes -------------------------------------------------------------
@@ -202,51 +232,6 @@ TEST(LTLRNRecords, MeshVersionZeroIsTwoBytes)
     EXPECT_EQ(scene.GetMesh(0)->GetVertexCount(), 0);
     EXPECT_EQ(scene.GetMesh(0)->GetPolygonCount(), 0);
     EXPECT_STREQ(scene.GetChunk(1)->GetName().CStr(), "after");
-  }
-}
-
-TEST(LTLRNRecords, InvalidMeshContent)
-{
-  struct Case
-  {
-    const char* what;
-    Bytes record;
-    int expected;
-  };
-  Bytes negativeVertices;
-  Push16(negativeVertices, 3);
-  Push32(negativeVertices, -1);
-  Bytes hugeVertices;
-  Push16(hugeVertices, 3);
-  Push32(hugeVertices, 0x7FFFFFFF);
-  Bytes negativePolygons = MeshRecord(3, Bytes(), -1);
-  Bytes hugePolygons = MeshRecord(3, Bytes(), 1000);
-  // A corner count outside 3..4 stops before any corner is read (the entry
-  // would otherwise hold enough bytes for many corners).
-  Bytes bigCorners = PolygonEntry(5, {0, 1, 2, 3, 0}, -1, true);
-  Bytes manyCorners = PolygonEntry(3, {0, 1, 2}, -1, true);
-  manyCorners[0] = 0xFF;
-  manyCorners[1] = 0x7F;
-  manyCorners.resize(manyCorners.size() + 200000);
-  const Case cases[] = {
-    {"negative vertex count", negativeVertices, LT_ERR_CORRUPT},
-    {"vertex count beyond the file", hugeVertices, LT_ERR_READ},
-    {"negative polygon count", negativePolygons, LT_ERR_CORRUPT},
-    {"polygon count beyond the file", hugePolygons, LT_ERR_READ},
-    {"five corners", MeshRecord(3, bigCorners, 1), LT_ERR_CORRUPT},
-    {"32767 corners", MeshRecord(3, manyCorners, 1), LT_ERR_CORRUPT},
-    {"two corners", MeshRecord(3, PolygonEntry(2, {0, 1}, -1, true) + Bytes(64), 1), LT_ERR_CORRUPT},
-    {"negative corners", MeshRecord(3, PolygonEntry(-3, {}, -1, true) + Bytes(64), 1), LT_ERR_CORRUPT},
-    {"vertex index V", MeshRecord(3, PolygonEntry(3, {0, 1, 4}, -1, true), 1), LT_ERR_CORRUPT},
-    {"vertex index -1", MeshRecord(3, PolygonEntry(4, {0, -1, 2, 3}, -1, true), 1), LT_ERR_CORRUPT},
-    {"material N", MeshRecord(3, PolygonEntry(3, {0, 1, 2}, 1, true), 1), LT_ERR_CORRUPT},
-    {"material is the mesh", MeshRecord(3, PolygonEntry(3, {0, 1, 2}, 0, true), 1), LT_ERR_CORRUPT},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    LTScene scene;
-    EXPECT_EQ(Read({LT_CHUNK_POLYGONMESH}, c.record, scene), c.expected);
   }
 }
 
@@ -635,51 +620,6 @@ TEST(LTLRNRecords, SkinLinksResolveByPositionAndMinusOneIsNoBone)
   EXPECT_EQ(skeleton->GetSkin()->GetVertex(1)->GetLinkCount(), 0);
 }
 
-TEST(LTLRNRecords, InvalidSkeletonContent)
-{
-  struct Case
-  {
-    const char* what;
-    Bytes record;
-    int expected;
-  };
-  Bytes negativeBones = SkeletonRecord(2, {}, -1);
-  Put32(negativeBones, 2 + 6 + 4, -1);
-  Bytes hugeBones = SkeletonRecord(2, {}, -1);
-  Put32(hugeBones, 2 + 6 + 4, 0x7FFFFFFF);
-  Bytes negativeIndexes = SkeletonRecord(2, {{-1, {}}}, -1);
-  Put32(negativeIndexes, 2 + 6 + 4 + 4 + 6 + 4 + 70 + 70, -1);
-  Bytes negativeSkin = SkeletonRecord(2, {}, -1);
-  Put32(negativeSkin, negativeSkin.size() - 4, -1);
-  Bytes negativeLinks = SkeletonRecord(2, {{-1, {}}}, -1, {{0}});
-  Put32(negativeLinks, negativeLinks.size() - 24, -1);
-  Bytes meshIsMaterial = SkeletonRecord(2, {}, -1);
-  Put32(meshIsMaterial, 2 + 6, 1);
-  const Case cases[] = {
-    {"bone is its own parent", SkeletonRecord(2, {{-1, {}}, {1, {}}}, -1), LT_ERR_CORRUPT},
-    {"parent index B", SkeletonRecord(2, {{2, {}}, {-1, {}}}, -1), LT_ERR_CORRUPT},
-    {"parent index -2", SkeletonRecord(2, {{-2, {}}}, -1), LT_ERR_CORRUPT},
-    {"parents in a ring", SkeletonRecord(2, {{2, {}}, {0, {}}, {1, {}}}, -1), LT_ERR_CORRUPT},
-    {"root index B", SkeletonRecord(2, {{-1, {}}}, 1), LT_ERR_CORRUPT},
-    {"root index -2", SkeletonRecord(2, {{-1, {}}}, -2), LT_ERR_CORRUPT},
-    {"skin link bone B", SkeletonRecord(2, {{-1, {}}}, 0, {{1}}), LT_ERR_CORRUPT},
-    {"skin link bone -2", SkeletonRecord(2, {{-1, {}}}, 0, {{-2}}), LT_ERR_CORRUPT},
-    {"skin link without bones", SkeletonRecord(2, {}, -1, {{0}}), LT_ERR_CORRUPT},
-    {"negative bone count", negativeBones, LT_ERR_CORRUPT},
-    {"bone count beyond the file", hugeBones, LT_ERR_READ},
-    {"negative index count", negativeIndexes, LT_ERR_CORRUPT},
-    {"negative skin count", negativeSkin, LT_ERR_CORRUPT},
-    {"negative link count", negativeLinks, LT_ERR_CORRUPT},
-    {"mesh reference to a material", meshIsMaterial, LT_ERR_CORRUPT},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    LTScene scene;
-    EXPECT_EQ(Read({LT_CHUNK_SKELETON, LT_CHUNK_MATERIAL}, c.record + Bytes{0, 0}, scene), c.expected);
-  }
-}
-
 TEST(LTLRNRecords, DeepBoneChainsReadWithoutRecursion)
 {
   const int count = 50000;
@@ -739,41 +679,6 @@ TEST(LTLRNRecords, MorphChannelVersions)
   }
 }
 
-TEST(LTLRNRecords, InvalidMorphChannelContent)
-{
-  struct Case
-  {
-    const char* what;
-    int frames;
-    int vertices;
-    int target;
-    int expected;
-  };
-  const Case cases[] = {
-    {"negative frame count", -1, 0, -1, LT_ERR_CORRUPT},
-    {"frame count beyond the file", 0x7FFFFFFF, 0, -1, LT_ERR_READ},
-    {"negative vertex count", 1, -1, -1, LT_ERR_CORRUPT},
-    {"vertex count beyond the file", 1, 0x7FFFFFFF, -1, LT_ERR_READ},
-    {"target N", 0, 0, 1, LT_ERR_CORRUPT},
-    {"target -2", 0, 0, -2, LT_ERR_CORRUPT},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    Bytes records;
-    Push16(records, 4);
-    PushString(records, "l");
-    Push32(records, c.frames);
-    if (c.frames == 1)
-      Push32(records, c.vertices);
-    PushString(records, "n");
-    Push32(records, c.target);
-    records.resize(records.size() + 16);
-    LTScene scene;
-    EXPECT_EQ(Read({LT_CHUNK_MORPHCHANNEL}, records, scene), c.expected);
-  }
-}
-
 TEST(LTLRNRecords, BoneChannels)
 {
   Bytes empty;
@@ -805,34 +710,6 @@ TEST(LTLRNRecords, BoneChannels)
   ASSERT_EQ(read->GetFrame(0)->GetPositionCount(), 2);
   EXPECT_EQ(read->GetFrame(0)->GetPosition(0)->FBoneIndex, 99);
   EXPECT_EQ(read->GetFrame(0)->GetPosition(1)->FBoneIndex, -7);
-
-  struct Case
-  {
-    const char* what;
-    int skeleton;
-    int frames;
-    int positions;
-    int expected;
-  };
-  const Case cases[] = {
-    {"skeleton reference to a mesh", 1, 0, 0, LT_ERR_CORRUPT},
-    {"negative frame count", -1, -1, 0, LT_ERR_CORRUPT},
-    {"negative position count", -1, 1, -1, LT_ERR_CORRUPT},
-    {"position count beyond the file", -1, 1, 0x7FFFFFFF, LT_ERR_READ},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    Bytes records;
-    Push16(records, 1);
-    Push32(records, c.skeleton);
-    Push32(records, c.frames);
-    if (c.frames == 1)
-      Push32(records, c.positions);
-    Push16(records, 0);
-    LTScene bad;
-    EXPECT_EQ(Read({LT_CHUNK_BONECHANNEL, LT_CHUNK_POLYGONMESH}, records, bad), c.expected);
-  }
 }
 
 // Audio clips and speech scripts -------------------------------------------
@@ -909,34 +786,6 @@ TEST(LTLRNRecords, SpeechTracks)
   EXPECT_EQ(script->GetAudioClip(), scene.GetChunk(1));
 }
 
-TEST(LTLRNRecords, InvalidSpeechContent)
-{
-  Bytes negativeTracks = SpeechRecord({}, -1);
-  Put32(negativeTracks, 2 + 8 + 4, -1);
-  Bytes negativeValues = SpeechRecord({{1}}, -1);
-  Put32(negativeValues, 2 + 8 + 4 + 4 + 4, -1);
-  Bytes hugeValues = SpeechRecord({{1}}, -1);
-  Put32(hugeValues, 2 + 8 + 4 + 4 + 4, 0x7FFFFFFF);
-  struct Case
-  {
-    const char* what;
-    Bytes record;
-    int expected;
-  };
-  const Case cases[] = {
-    {"clip reference to a mesh", SpeechRecord({}, 1), LT_ERR_CORRUPT},
-    {"negative track count", negativeTracks, LT_ERR_CORRUPT},
-    {"negative value count", negativeValues, LT_ERR_CORRUPT},
-    {"value count beyond the file", hugeValues, LT_ERR_READ},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    LTScene scene;
-    EXPECT_EQ(Read({LT_CHUNK_SPEECHSCRIPT, LT_CHUNK_POLYGONMESH}, c.record + Bytes{0, 0}, scene), c.expected);
-  }
-}
-
 TEST(LTLRNRecords, LargeCountsOnStreamsThatCannotTellTheirSizeAllocateOnlyWhatArrives)
 {
   // Without a size to check against, the values are read in pieces that grow
@@ -960,4 +809,130 @@ TEST(LTLRNRecords, LargeCountsOnStreamsThatCannotTellTheirSizeAllocateOnlyWhatAr
   LTScene scene;
   EXPECT_EQ(handler.Read(&stream, &scene), LT_ERR_READ);
   EXPECT_LT(scene.GetMesh(0)->GetVertexCapacity(), 1000);
+}
+
+// Invalid content --------------------------------------------------------------
+
+// Counts, indexes and references that a record cannot hold end the read with
+// their code. A second chunk type is a chunk that the record may refer to; its
+// record (version 0, two bytes) follows.
+TEST(LTLRNRecords, InvalidContent)
+{
+  const std::vector<int> mesh = {LT_CHUNK_POLYGONMESH};
+  const std::vector<int> skeleton = {LT_CHUNK_SKELETON, LT_CHUNK_MATERIAL};
+  const std::vector<int> morph = {LT_CHUNK_MORPHCHANNEL};
+  const std::vector<int> bones = {LT_CHUNK_BONECHANNEL, LT_CHUNK_POLYGONMESH};
+  const std::vector<int> speech = {LT_CHUNK_SPEECHSCRIPT, LT_CHUNK_POLYGONMESH};
+
+  Bytes negativeVertices;
+  Push16(negativeVertices, 3);
+  Push32(negativeVertices, -1);
+  Bytes hugeVertices;
+  Push16(hugeVertices, 3);
+  Push32(hugeVertices, 0x7FFFFFFF);
+  // A corner count outside 3..4 stops before any corner is read (the entry
+  // would otherwise hold enough bytes for many corners).
+  Bytes bigCorners = PolygonEntry(5, {0, 1, 2, 3, 0}, -1, true);
+  Bytes manyCorners = PolygonEntry(3, {0, 1, 2}, -1, true);
+  manyCorners[0] = 0xFF;
+  manyCorners[1] = 0x7F;
+  manyCorners.resize(manyCorners.size() + 200000);
+
+  Bytes negativeBones = SkeletonRecord(2, {}, -1);
+  Put32(negativeBones, 2 + 6 + 4, -1);
+  Bytes hugeBones = SkeletonRecord(2, {}, -1);
+  Put32(hugeBones, 2 + 6 + 4, 0x7FFFFFFF);
+  Bytes negativeIndexes = SkeletonRecord(2, {{-1, {}}}, -1);
+  Put32(negativeIndexes, 2 + 6 + 4 + 4 + 6 + 4 + 70 + 70, -1);
+  Bytes negativeSkin = SkeletonRecord(2, {}, -1);
+  Put32(negativeSkin, negativeSkin.size() - 4, -1);
+  Bytes negativeLinks = SkeletonRecord(2, {{-1, {}}}, -1, {{0}});
+  Put32(negativeLinks, negativeLinks.size() - 24, -1);
+  Bytes meshIsMaterial = SkeletonRecord(2, {}, -1);
+  Put32(meshIsMaterial, 2 + 6, 1);
+
+  Bytes negativeTracks = SpeechRecord({}, -1);
+  Put32(negativeTracks, 2 + 8 + 4, -1);
+  Bytes negativeValues = SpeechRecord({{1}}, -1);
+  Put32(negativeValues, 2 + 8 + 4 + 4 + 4, -1);
+  Bytes hugeValues = SpeechRecord({{1}}, -1);
+  Put32(hugeValues, 2 + 8 + 4 + 4 + 4, 0x7FFFFFFF);
+
+  struct Case
+  {
+    const char* what;
+    const std::vector<int>& types;
+    Bytes record;
+    int expected;
+  };
+  const Case cases[] = {
+    {"mesh: negative vertex count", mesh, negativeVertices, LT_ERR_CORRUPT},
+    {"mesh: vertex count beyond the file", mesh, hugeVertices, LT_ERR_READ},
+    {"mesh: negative polygon count", mesh, MeshRecord(3, Bytes(), -1), LT_ERR_CORRUPT},
+    {"mesh: polygon count beyond the file", mesh, MeshRecord(3, Bytes(), 1000), LT_ERR_READ},
+    {"mesh: five corners", mesh, MeshRecord(3, bigCorners, 1), LT_ERR_CORRUPT},
+    {"mesh: 32767 corners", mesh, MeshRecord(3, manyCorners, 1), LT_ERR_CORRUPT},
+    {"mesh: two corners", mesh, MeshRecord(3, PolygonEntry(2, {0, 1}, -1, true) + Bytes(64), 1),
+     LT_ERR_CORRUPT},
+    {"mesh: negative corners", mesh, MeshRecord(3, PolygonEntry(-3, {}, -1, true) + Bytes(64), 1),
+     LT_ERR_CORRUPT},
+    {"mesh: vertex index V", mesh, MeshRecord(3, PolygonEntry(3, {0, 1, 4}, -1, true), 1),
+     LT_ERR_CORRUPT},
+    {"mesh: vertex index -1", mesh, MeshRecord(3, PolygonEntry(4, {0, -1, 2, 3}, -1, true), 1),
+     LT_ERR_CORRUPT},
+    {"mesh: material N", mesh, MeshRecord(3, PolygonEntry(3, {0, 1, 2}, 1, true), 1),
+     LT_ERR_CORRUPT},
+    {"mesh: material is the mesh", mesh, MeshRecord(3, PolygonEntry(3, {0, 1, 2}, 0, true), 1),
+     LT_ERR_CORRUPT},
+
+    {"skeleton: bone is its own parent", skeleton, SkeletonRecord(2, {{-1, {}}, {1, {}}}, -1),
+     LT_ERR_CORRUPT},
+    {"skeleton: parent index B", skeleton, SkeletonRecord(2, {{2, {}}, {-1, {}}}, -1),
+     LT_ERR_CORRUPT},
+    {"skeleton: parent index -2", skeleton, SkeletonRecord(2, {{-2, {}}}, -1), LT_ERR_CORRUPT},
+    {"skeleton: parents in a ring", skeleton, SkeletonRecord(2, {{2, {}}, {0, {}}, {1, {}}}, -1),
+     LT_ERR_CORRUPT},
+    {"skeleton: root index B", skeleton, SkeletonRecord(2, {{-1, {}}}, 1), LT_ERR_CORRUPT},
+    {"skeleton: root index -2", skeleton, SkeletonRecord(2, {{-1, {}}}, -2), LT_ERR_CORRUPT},
+    {"skeleton: skin link bone B", skeleton, SkeletonRecord(2, {{-1, {}}}, 0, {{1}}),
+     LT_ERR_CORRUPT},
+    {"skeleton: skin link bone -2", skeleton, SkeletonRecord(2, {{-1, {}}}, 0, {{-2}}),
+     LT_ERR_CORRUPT},
+    {"skeleton: skin link without bones", skeleton, SkeletonRecord(2, {}, -1, {{0}}),
+     LT_ERR_CORRUPT},
+    {"skeleton: negative bone count", skeleton, negativeBones, LT_ERR_CORRUPT},
+    {"skeleton: bone count beyond the file", skeleton, hugeBones, LT_ERR_READ},
+    {"skeleton: negative index count", skeleton, negativeIndexes, LT_ERR_CORRUPT},
+    {"skeleton: negative skin count", skeleton, negativeSkin, LT_ERR_CORRUPT},
+    {"skeleton: negative link count", skeleton, negativeLinks, LT_ERR_CORRUPT},
+    {"skeleton: mesh reference to a material", skeleton, meshIsMaterial, LT_ERR_CORRUPT},
+
+    {"morph channel: negative frame count", morph, MorphChannelRecord(-1, 0, -1), LT_ERR_CORRUPT},
+    {"morph channel: frame count beyond the file", morph, MorphChannelRecord(0x7FFFFFFF, 0, -1),
+     LT_ERR_READ},
+    {"morph channel: negative vertex count", morph, MorphChannelRecord(1, -1, -1), LT_ERR_CORRUPT},
+    {"morph channel: vertex count beyond the file", morph, MorphChannelRecord(1, 0x7FFFFFFF, -1),
+     LT_ERR_READ},
+    {"morph channel: target N", morph, MorphChannelRecord(0, 0, 1), LT_ERR_CORRUPT},
+    {"morph channel: target -2", morph, MorphChannelRecord(0, 0, -2), LT_ERR_CORRUPT},
+
+    {"bone channel: skeleton reference to a mesh", bones, BoneChannelRecord(1, 0, 0),
+     LT_ERR_CORRUPT},
+    {"bone channel: negative frame count", bones, BoneChannelRecord(-1, -1, 0), LT_ERR_CORRUPT},
+    {"bone channel: negative position count", bones, BoneChannelRecord(-1, 1, -1), LT_ERR_CORRUPT},
+    {"bone channel: position count beyond the file", bones, BoneChannelRecord(-1, 1, 0x7FFFFFFF),
+     LT_ERR_READ},
+
+    {"speech: clip reference to a mesh", speech, SpeechRecord({}, 1), LT_ERR_CORRUPT},
+    {"speech: negative track count", speech, negativeTracks, LT_ERR_CORRUPT},
+    {"speech: negative value count", speech, negativeValues, LT_ERR_CORRUPT},
+    {"speech: value count beyond the file", speech, hugeValues, LT_ERR_READ},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    LTScene scene;
+    const Bytes records = c.types.size() > 1 ? c.record + Bytes{0, 0} : c.record;
+    EXPECT_EQ(Read(c.types, records, scene), c.expected);
+  }
 }
