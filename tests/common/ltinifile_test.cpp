@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "support/lttempdir.h"
-#include "support/lttempdir.h"
 
 namespace
 {
