@@ -10,6 +10,7 @@
 #include "common/ltresult.h"
 #include "common/ltstream.h"
 #include "common/ltwritecache.h"
+#include "platform/ltwaveout.h"
 
 namespace {
 

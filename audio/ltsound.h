@@ -7,21 +7,7 @@
 
 class LTStream;
 class LTFormatHandler;
-
-// Format tag of PCM data in an LTWaveFormat.
-constexpr uint16_t LT_WAVE_FORMAT_PCM = 1;
-
-// PCM format description, laid out like the wave-output service's format record.
-struct LTWaveFormat
-{
-  uint16_t FormatTag;      // LT_WAVE_FORMAT_PCM
-  uint16_t Channels;
-  uint32_t SamplesPerSec;
-  uint32_t AvgBytesPerSec; // SamplesPerSec * BlockAlign
-  uint16_t BlockAlign;     // Channels * BitsPerSample / 8
-  uint16_t BitsPerSample;
-  uint16_t ExtraSize;      // 0 for PCM
-};
+struct LTWaveFormat;  // the wave-output format record (platform/ltwaveout.h)
 
 // One PCM sound in memory: interleaved frames of 8-bit unsigned (128 is silence)
 // or 16-bit signed little-endian samples, mono or stereo.
@@ -51,6 +37,7 @@ public:
   //   LT_ERR_NO_MEMORY no memory for the samples
   int ReadFromStream(LTStream* stream);
 
+  // A PCM format record of the channels, bits and rate; null in, null out.
   static LTWaveFormat* FillWaveFormat(LTWaveFormat* format, int channels, int bits, int rate);
   void GetWaveFormat(LTWaveFormat* format) const;
 

@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ltwaveout.h"
+#include "audio/ltsound.h"
+#include "platform/ltsdlwaveoutbackend.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #ifndef LTOPENGL_H
 #define LTOPENGL_H
 
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 #ifndef LTOPENGLBITMAPGENERATOR_H
 #define LTOPENGLBITMAPGENERATOR_H
 
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 class LTOpenGLRenderer;
 

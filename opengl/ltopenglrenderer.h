@@ -2,7 +2,7 @@
 #define LTOPENGLRENDERER_H
 
 #include "core/ltrenderer.h"
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 class LTOpenGL;
 

@@ -1,7 +1,7 @@
 #ifndef LTOPENGLRENDERERCONTEXT_H
 #define LTOPENGLRENDERERCONTEXT_H
 
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 // Describes a renderer's output device to a caller that wants to draw with it
 // directly. Handed out by LTRenderer::CreateContext, given back through

@@ -4,7 +4,7 @@
 // Software OpenGL context on an EGL display without a window system (an EGL device with
 // software rendering, else the surfaceless platform). It has no surface: when made
 // current it draws into a framebuffer object of its own, sized to the caller's bitmap.
-// Used only by the device-context stand-ins.
+// Used only by the EGL bitmap back end (lteglbitmapbackend.h).
 
 #include <cstdint>
 

@@ -3,12 +3,10 @@
 
 #include <cstdint>
 
-#include "audio/ltsound.h"
-
 // Wave output: queued PCM buffers played on the default audio device, one handle
 // per open stream. The buffers are played through a back end that pulls bytes on a
-// thread of its own (SDL's audio thread, or a test back end); finished buffers are
-// reported to the open callback on that thread.
+// thread of its own (SDL's audio thread, see ltsdlwaveoutbackend.h, or a test back
+// end); finished buffers are reported to the open callback on that thread.
 //
 // Rules of this layer:
 // - A handle plays the written buffers in order, then silence until the next write.
@@ -27,6 +25,21 @@
 // - Only PCM, mono or stereo, 8 or 16 bits, 1000 to 192000 Hz with consistent
 //   block alignment and byte rate is taken; any other format gives
 //   LT_WAVERR_BADFORMAT, as from a device that does not take it.
+
+// Format tag of PCM data in an LTWaveFormat.
+constexpr uint16_t LT_WAVE_FORMAT_PCM = 1;
+
+// The format of a stream.
+struct LTWaveFormat
+{
+  uint16_t FormatTag;      // LT_WAVE_FORMAT_PCM
+  uint16_t Channels;
+  uint32_t SamplesPerSec;
+  uint32_t AvgBytesPerSec; // SamplesPerSec * BlockAlign
+  uint16_t BlockAlign;     // Channels * BitsPerSample / 8
+  uint16_t BitsPerSample;
+  uint16_t ExtraSize;      // 0 for PCM
+};
 
 // Result codes.
 enum
@@ -136,19 +149,9 @@ public:
   virtual void Close(void* stream) = 0;
 };
 
-// The back end used from now on; null restores SDL's. Only while no handle is open.
+// The back end used from now on; null restores SDL's (LTGetSDLWaveOutBackend). Only
+// while no handle is open.
 void LTSetWaveOutBackend(LTWaveOutBackend* backend);
 LTWaveOutBackend* LTGetWaveOutBackend();
-
-// SDL back end: the audio subsystem only (signal handlers left alone), started on
-// first use and kept; 512-frame device buffers. The driver comes from SDL's own
-// choice (SDL_AUDIODRIVER). Shutdown stops SDL's audio when no stream of it is open,
-// so that the next use starts it again (with the driver then chosen); false when a
-// stream is still open.
-LTWaveOutBackend* LTGetSDLWaveOutBackend();
-bool LTShutdownSDLWaveOut();
-
-// Frames per device buffer asked of SDL.
-constexpr int LT_WAVE_OUT_DEVICE_FRAMES = 512;
 
 #endif

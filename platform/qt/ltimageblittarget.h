@@ -4,7 +4,7 @@
 // Copies of a memory device context's bitmap painted into a QImage (not owned), clipped
 // to it and replacing what they cover.
 
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 class QImage;
 

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 class QPainter;
 

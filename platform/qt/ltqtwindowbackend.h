@@ -7,7 +7,7 @@
 
 #include <QSurfaceFormat>
 
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 class LTQtWindowBackend : public LTWindowBackend
 {

@@ -8,7 +8,7 @@
 
 #include <QWindow>
 
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 class QEvent;
 

@@ -8,6 +8,7 @@
 #include "common/ltformathandler.h"
 #include "common/ltmemorystream.h"
 #include "common/ltresult.h"
+#include "platform/ltwaveout.h"
 
 namespace {
 

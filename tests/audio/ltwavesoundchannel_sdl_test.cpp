@@ -14,7 +14,7 @@
 
 #include "audio/ltsound.h"
 #include "audio/ltwavesounddevice.h"
-#include "platform/ltwaveout.h"
+#include "platform/ltsdlwaveoutbackend.h"
 #include "support/lttempdir.h"
 #include "support/lttestsound.h"
 

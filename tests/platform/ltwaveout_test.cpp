@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/ltsound.h"
 #include "support/ltscriptedwaveout.h"
 
 namespace

@@ -5,7 +5,7 @@
 // receives, flat-colour vertices in clip space, and pixel probes.
 
 #include "core/ltrenderer.h"
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 #include <cstdint>
 #include <cstdlib>

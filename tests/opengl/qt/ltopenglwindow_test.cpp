@@ -3,7 +3,7 @@
 #include "opengl/ltopengl.h"
 #include "opengl/ltopenglbitmapgenerator.h"
 #include "opengl/ltopenglrenderer.h"
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 #include "platform/qt/ltqtwindowbackend.h"
 #include "platform/qt/ltwindow.h"
 #include "support/qt/ltqtapplication.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 #include "platform/qt/ltpainterblittarget.h"
 
 namespace {

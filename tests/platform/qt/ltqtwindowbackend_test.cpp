@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 #include "platform/qt/ltwindow.h"
 #include "support/qt/ltqtapplication.h"
 #include "support/ltglscene.h"

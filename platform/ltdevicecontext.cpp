@@ -1,10 +1,10 @@
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "platform/lteglcontext.h"
+#include "platform/lteglbitmapbackend.h"
 
 namespace
 {
@@ -26,6 +26,7 @@ const int LT_MAX_BITMAP_EDGE = 65536;
 const int64_t LT_MAX_BITMAP_BYTES = int64_t(1) << 30;
 
 LTWindowBackend* GBackend = nullptr;
+LTBitmapBackend* GBitmapBackend = nullptr;
 
 }  // namespace
 
@@ -49,10 +50,10 @@ struct LTDeviceContextData
 
 struct LTRenderContextData
 {
-  bool Window;                 // kind: a window back end's context, else an EGL one
-  LTEGLContext* Offscreen;     // memory device contexts
-  LTWindowBackend* Backend;    // window contexts: the back end that made it
-  LTRenderContext Handle;      // and its own handle
+  bool Window;                      // kind: a window back end's context, else a bitmap one
+  LTWindowBackend* Backend;         // window contexts: the back end that made it
+  LTBitmapBackend* BitmapBackend;   // memory device contexts: the back end that made it
+  LTRenderContext Handle;           // and its own handle
 };
 
 namespace
@@ -72,7 +73,7 @@ void ReleaseCurrent()
   if (current->Window)
     current->Backend->DoneCurrent(current->Handle);
   else
-    LTEGLContext::ReleaseCurrent();
+    current->BitmapBackend->DoneCurrent(current->Handle);
 }
 
 // Drops the record of a current context that the GUI toolkit or a foreign call
@@ -82,7 +83,7 @@ void CheckCurrent()
   if (!GCurrent)
     return;
   const bool current = GCurrent->Window ? GCurrent->Backend->IsCurrent(GCurrent->Handle)
-                                        : GCurrent->Offscreen->IsCurrent();
+                                        : GCurrent->BitmapBackend->IsCurrent(GCurrent->Handle);
   if (!current)
   {
     GCurrent = nullptr;
@@ -141,6 +142,11 @@ void Clip(int64_t* x, int64_t* y, int64_t* width, int64_t* height, int64_t limit
 void LTSetWindowBackend(LTWindowBackend* backend)
 {
   GBackend = backend;
+}
+
+void LTSetBitmapBackend(LTBitmapBackend* backend)
+{
+  GBitmapBackend = backend;
 }
 
 LTDeviceContext LTGetDC(LTWindowHandle window)
@@ -232,7 +238,7 @@ LTBitmapHandle LTSelectObject(LTDeviceContext dc, LTBitmapHandle bitmap)
     bitmap->SelectedIn = dc;
   // The context drawing on this device context follows the new bitmap's size.
   if (bitmap && GCurrentDC == dc && GCurrent && !GCurrent->Window &&
-      !GCurrent->Offscreen->Fit(bitmap->Width, bitmap->Height))
+      !GCurrent->BitmapBackend->Fit(GCurrent->Handle, bitmap->Width, bitmap->Height))
     ReleaseCurrent();
   return old;
 }
@@ -294,13 +300,14 @@ LTRenderContext LTCreateContext(LTDeviceContext dc)
   if (!context)
     return nullptr;
   context->Window = dc->Kind == LT_DC_WINDOW;
-  context->Offscreen = nullptr;
   context->Backend = nullptr;
+  context->BitmapBackend = nullptr;
   context->Handle = nullptr;
   if (dc->Kind == LT_DC_MEMORY)
   {
-    context->Offscreen = LTEGLContext::Create(dc->Descriptor.cDepthBits);
-    if (!context->Offscreen)
+    context->BitmapBackend = GBitmapBackend ? GBitmapBackend : LTGetEGLBitmapBackend();
+    context->Handle = context->BitmapBackend->CreateContext(dc->Descriptor.cDepthBits);
+    if (!context->Handle)
     {
       delete context;
       return nullptr;
@@ -354,7 +361,7 @@ bool LTMakeCurrent(LTDeviceContext dc, LTRenderContext context)
   if (context->Window)
     ok = context->Backend->MakeCurrent(dc->Window, context->Handle);
   else
-    ok = context->Offscreen->MakeCurrent(dc->Bitmap->Width, dc->Bitmap->Height);
+    ok = context->BitmapBackend->MakeCurrent(context->Handle, dc->Bitmap->Width, dc->Bitmap->Height);
   if (!ok)
   {
     ReleaseCurrent();  // whatever was current before
@@ -393,7 +400,7 @@ bool LTDeleteContext(LTRenderContext context)
   }
   else
   {
-    delete context->Offscreen;
+    context->BitmapBackend->DeleteContext(context->Handle);
   }
   delete context;
   return true;
@@ -414,7 +421,8 @@ bool LTSwapBuffers(LTDeviceContext dc)
   }
   if (dc->Kind != LT_DC_MEMORY || GCurrent->Window || GCurrentDC != dc || !dc->Bitmap)
     return false;
-  return GCurrent->Offscreen->ReadPixels(dc->Bitmap->Pixels, dc->Bitmap->Width, dc->Bitmap->Height);
+  return GCurrent->BitmapBackend->ReadPixels(GCurrent->Handle, dc->Bitmap->Pixels, dc->Bitmap->Width,
+                                             dc->Bitmap->Height);
 }
 
 bool LTBitBlt(LTDeviceContext dest, int x, int y, int width, int height, LTDeviceContext src, int sx, int sy)

@@ -1,4 +1,4 @@
-#include "platform/ltgldevice.h"
+#include "platform/ltdevicecontext.h"
 
 #include <dirent.h>
 
@@ -96,7 +96,7 @@ public:
 
 }  // namespace
 
-TEST(LTGLDeviceOffscreenTest, DrawsIntoTheBitmapBottomUpInBlueGreenRedOrder)
+TEST(LTDeviceContextOffscreenTest, DrawsIntoTheBitmapBottomUpInBlueGreenRedOrder)
 {
   OffscreenDevice device(64, 48);
   ASSERT_TRUE(device.Ready());
@@ -118,7 +118,7 @@ TEST(LTGLDeviceOffscreenTest, DrawsIntoTheBitmapBottomUpInBlueGreenRedOrder)
   EXPECT_EQ(device.Pixel(1, 1)[3], 255);
 }
 
-TEST(LTGLDeviceOffscreenTest, FramebufferHasADepthBuffer)
+TEST(LTDeviceContextOffscreenTest, FramebufferHasADepthBuffer)
 {
   OffscreenDevice device(16, 16);
   ASSERT_TRUE(device.Ready());
@@ -144,7 +144,7 @@ TEST(LTGLDeviceOffscreenTest, FramebufferHasADepthBuffer)
   EXPECT_TRUE(HasBGR(device.Pixel(8, 8), red));
 }
 
-TEST(LTGLDeviceOffscreenTest, ReadBackIgnoresThePackStateOfTheDrawingCode)
+TEST(LTDeviceContextOffscreenTest, ReadBackIgnoresThePackStateOfTheDrawingCode)
 {
   // An odd width shows both a changed alignment and a changed row length.
   OffscreenDevice device(33, 7);
@@ -164,7 +164,7 @@ TEST(LTGLDeviceOffscreenTest, ReadBackIgnoresThePackStateOfTheDrawingCode)
   EXPECT_EQ(rowLength, 40);
 }
 
-TEST(LTGLDeviceOffscreenTest, SelectingAnotherBitmapRefitsTheFramebuffer)
+TEST(LTDeviceContextOffscreenTest, SelectingAnotherBitmapRefitsTheFramebuffer)
 {
   OffscreenDevice device(8, 8);
   ASSERT_TRUE(device.Ready());
@@ -187,7 +187,7 @@ TEST(LTGLDeviceOffscreenTest, SelectingAnotherBitmapRefitsTheFramebuffer)
   LTSelectObject(device.FDC, device.FBitmap);
 }
 
-TEST(LTGLDeviceOffscreenTest, BadBitmapSizesGiveNoBitmap)
+TEST(LTDeviceContextOffscreenTest, BadBitmapSizesGiveNoBitmap)
 {
   struct Case { int width; int height; };
   const Case cases[] = {{0, 1}, {1, 0}, {-4, 4}, {4, -4}, {100000, 100000}, {70000, 1}, {1, 70000},
@@ -202,7 +202,7 @@ TEST(LTGLDeviceOffscreenTest, BadBitmapSizesGiveNoBitmap)
   LTDeleteDC(dc);
 }
 
-TEST(LTGLDeviceOffscreenTest, FramebufferBeyondTheLimitFailsCleanly)
+TEST(LTDeviceContextOffscreenTest, FramebufferBeyondTheLimitFailsCleanly)
 {
   OffscreenDevice device(4, 4);
   ASSERT_TRUE(device.Ready());
@@ -231,7 +231,7 @@ TEST(LTGLDeviceOffscreenTest, FramebufferBeyondTheLimitFailsCleanly)
   EXPECT_TRUE(LTDeleteObject(huge));
 }
 
-TEST(LTGLDeviceOffscreenTest, PixelFormatsFollowTheKindOfDeviceContext)
+TEST(LTDeviceContextOffscreenTest, PixelFormatsFollowTheKindOfDeviceContext)
 {
   LTWindowHandle window = reinterpret_cast<LTWindowHandle>(0x1000);
   LTDeviceContext memory = LTCreateCompatibleDC();
@@ -289,7 +289,7 @@ TEST(LTGLDeviceOffscreenTest, PixelFormatsFollowTheKindOfDeviceContext)
   EXPECT_EQ(LTCreateTargetDC(nullptr), nullptr);
 }
 
-TEST(LTGLDeviceOffscreenTest, ContextsNeedTheirKindOfDeviceContextAndABitmap)
+TEST(LTDeviceContextOffscreenTest, ContextsNeedTheirKindOfDeviceContextAndABitmap)
 {
   OffscreenDevice device(4, 4);
   ASSERT_TRUE(device.Ready());
@@ -315,7 +315,7 @@ TEST(LTGLDeviceOffscreenTest, ContextsNeedTheirKindOfDeviceContextAndABitmap)
   LTDeleteDC(empty);
 }
 
-TEST(LTGLDeviceOffscreenTest, DeletingWhatIsInUseReleasesOrRefuses)
+TEST(LTDeviceContextOffscreenTest, DeletingWhatIsInUseReleasesOrRefuses)
 {
   OffscreenDevice device(4, 4);
   ASSERT_TRUE(device.Ready());
@@ -354,7 +354,7 @@ TEST(LTGLDeviceOffscreenTest, DeletingWhatIsInUseReleasesOrRefuses)
   EXPECT_TRUE(LTDeleteContext(context));
 }
 
-TEST(LTGLDeviceOffscreenTest, AContextReleasedBehindItsBackIsMadeCurrentAgain)
+TEST(LTDeviceContextOffscreenTest, AContextReleasedBehindItsBackIsMadeCurrentAgain)
 {
   OffscreenDevice device(4, 4);
   ASSERT_TRUE(device.Ready());
@@ -367,7 +367,7 @@ TEST(LTGLDeviceOffscreenTest, AContextReleasedBehindItsBackIsMadeCurrentAgain)
   EXPECT_TRUE(HasBGR(device.Pixel(3, 3), LT_SCENE_CLEAR_BGR));
 }
 
-TEST(LTGLDeviceOffscreenTest, TwoContextsKeepTheirOwnPictures)
+TEST(LTDeviceContextOffscreenTest, TwoContextsKeepTheirOwnPictures)
 {
   OffscreenDevice first(8, 8);
   ASSERT_TRUE(first.Ready());
@@ -414,7 +414,7 @@ void CreateDrawDestroy(int size)
 
 }  // namespace
 
-TEST(LTGLDeviceOffscreenTest, CreatingAndDestroyingManyTimesKeepsNothing)
+TEST(LTDeviceContextOffscreenTest, CreatingAndDestroyingManyTimesKeepsNothing)
 {
   CreateDrawDestroy(16);  // the display opens once, on first use
   const int files = OpenFileCount();
@@ -492,7 +492,7 @@ public:
   bool FailMakeCurrent = false;
 };
 
-class LTGLDeviceKindsTest : public ::testing::Test
+class LTDeviceContextKindsTest : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -521,7 +521,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LTGLDeviceKindsTest, WindowContextsGoThroughTheBackend)
+TEST_F(LTDeviceContextKindsTest, WindowContextsGoThroughTheBackend)
 {
   EXPECT_EQ(FBackend.DepthBits, 16);
   EXPECT_EQ(FBackend.Log, "") << "creating makes nothing current";
@@ -549,7 +549,7 @@ TEST_F(LTGLDeviceKindsTest, WindowContextsGoThroughTheBackend)
   EXPECT_EQ(LTGetCurrentContext(), nullptr);
 }
 
-TEST_F(LTGLDeviceKindsTest, OneKindIsReleasedBeforeTheOtherIsMadeCurrent)
+TEST_F(LTDeviceContextKindsTest, OneKindIsReleasedBeforeTheOtherIsMadeCurrent)
 {
   OffscreenDevice device(8, 8);
   ASSERT_TRUE(device.Ready());
@@ -579,7 +579,7 @@ TEST_F(LTGLDeviceKindsTest, OneKindIsReleasedBeforeTheOtherIsMadeCurrent)
   EXPECT_FALSE(EGLContextIsCurrent());
 }
 
-TEST_F(LTGLDeviceKindsTest, WindowContextsComeAndGoWithoutAnOffscreenOneCurrent)
+TEST_F(LTDeviceContextKindsTest, WindowContextsComeAndGoWithoutAnOffscreenOneCurrent)
 {
   OffscreenDevice device(8, 8);
   ASSERT_TRUE(device.Ready());
@@ -594,7 +594,7 @@ TEST_F(LTGLDeviceKindsTest, WindowContextsComeAndGoWithoutAnOffscreenOneCurrent)
   EXPECT_TRUE(LTSwapBuffers(device.FDC));
 }
 
-TEST_F(LTGLDeviceKindsTest, AFailedMakeCurrentLeavesNothingCurrent)
+TEST_F(LTDeviceContextKindsTest, AFailedMakeCurrentLeavesNothingCurrent)
 {
   OffscreenDevice device(8, 8);
   ASSERT_TRUE(device.Ready());
@@ -603,6 +603,90 @@ TEST_F(LTGLDeviceKindsTest, AFailedMakeCurrentLeavesNothingCurrent)
   EXPECT_EQ(LTGetCurrentContext(), nullptr);
   EXPECT_FALSE(EGLContextIsCurrent());
   EXPECT_FALSE(LTMakeCurrent(device.FDC, FWindowContext)) << "a window context on a memory device context";
+}
+
+// A bitmap back end that logs what the device contexts ask of it and "draws" by filling
+// the picture with one byte value.
+namespace {
+
+class FakeBitmapBackend : public LTBitmapBackend
+{
+public:
+  LTRenderContext CreateContext(int depthBits) override
+  {
+    Log += "create " + std::to_string(depthBits) + ";";
+    return reinterpret_cast<LTRenderContext>(&Context);
+  }
+  bool MakeCurrent(LTRenderContext context, int width, int height) override
+  {
+    Log += "make " + Size(width, height);
+    Current = context;
+    return true;
+  }
+  bool Fit(LTRenderContext, int width, int height) override
+  {
+    Log += "fit " + Size(width, height);
+    return true;
+  }
+  void DoneCurrent(LTRenderContext) override
+  {
+    Log += "done;";
+    Current = nullptr;
+  }
+  void DeleteContext(LTRenderContext) override { Log += "delete;"; }
+  bool IsCurrent(LTRenderContext context) override { return context == Current; }
+  bool ReadPixels(LTRenderContext, uint8_t* pixels, int width, int height) override
+  {
+    Log += "read " + Size(width, height);
+    memset(pixels, 0x5A, size_t(width) * height * 4);
+    return true;
+  }
+
+  static std::string Size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height) + ";"; }
+
+  std::string Log;
+  int Context = 0;
+  LTRenderContext Current = nullptr;
+};
+
+}  // namespace
+
+TEST(LTDeviceContextBitmapBackendTest, MemoryDeviceContextsDrawThroughTheInstalledBackend)
+{
+  FakeBitmapBackend backend;
+  LTSetBitmapBackend(&backend);
+  LTDeviceContext dc = LTCreateCompatibleDC();
+  void* small = nullptr;
+  void* large = nullptr;
+  LTBitmapHandle first = LTCreateDIBSection(dc, 4, 3, &small);
+  LTBitmapHandle second = LTCreateDIBSection(dc, 6, 5, &large);
+  ASSERT_TRUE(first && second);
+  LTSelectObject(dc, first);
+  LTPixelFormatDescriptor pfd = BitmapDescriptor();
+  pfd.cDepthBits = 24;
+  ASSERT_TRUE(LTSetPixelFormat(dc, LTChoosePixelFormat(dc, &pfd), &pfd));
+  LTRenderContext context = LTCreateContext(dc);
+  // Contexts made keep their back end when another is installed.
+  LTSetBitmapBackend(nullptr);
+  ASSERT_NE(context, nullptr);
+
+  ASSERT_TRUE(LTMakeCurrent(dc, context));
+  LTSelectObject(dc, second);
+  ASSERT_TRUE(LTSwapBuffers(dc));
+  EXPECT_EQ(static_cast<uint8_t*>(large)[6 * 5 * 4 - 1], 0x5A) << "the picture lands in the selected bitmap";
+  EXPECT_EQ(static_cast<uint8_t*>(small)[0], 0);
+
+  // Released behind the device context's back: no longer current.
+  backend.Current = nullptr;
+  EXPECT_EQ(LTGetCurrentContext(), nullptr);
+  ASSERT_TRUE(LTMakeCurrent(dc, context));
+  EXPECT_TRUE(LTDeleteContext(context));
+  EXPECT_EQ(backend.Log, "create 24;make 4x3;fit 6x5;read 6x5;make 6x5;done;delete;");
+
+  LTSelectObject(dc, nullptr);
+  LTDeleteObject(first);
+  LTDeleteObject(second);
+  LTDeleteDC(dc);
 }
 
 namespace {
@@ -651,7 +735,7 @@ struct PatternBitmap
 
 }  // namespace
 
-TEST(LTGLDeviceBlitTest, CopiesClippedRectanglesBottomUpToTheTarget)
+TEST(LTDeviceContextBlitTest, CopiesClippedRectanglesBottomUpToTheTarget)
 {
   PatternBitmap source(10, 6);
   RecordingTarget target;
@@ -707,7 +791,7 @@ TEST(LTGLDeviceBlitTest, CopiesClippedRectanglesBottomUpToTheTarget)
   LTDeleteDC(dest);
 }
 
-TEST(LTGLDeviceBlitTest, CopiesIntoAnotherBitmapClippedToIt)
+TEST(LTDeviceContextBlitTest, CopiesIntoAnotherBitmapClippedToIt)
 {
   PatternBitmap source(8, 8);
   PatternBitmap dest(5, 4);
@@ -734,7 +818,7 @@ TEST(LTGLDeviceBlitTest, CopiesIntoAnotherBitmapClippedToIt)
     EXPECT_EQ(PixelAt(source.Bits, 8, 8, 3, y)[1], y - 1);
 }
 
-TEST(LTGLDeviceBlitTest, DrawnPictureReachesTheTargetTopRowLast)
+TEST(LTDeviceContextBlitTest, DrawnPictureReachesTheTargetTopRowLast)
 {
   OffscreenDevice device(8, 4);
   ASSERT_TRUE(device.Ready());

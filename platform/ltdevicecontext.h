@@ -1,5 +1,5 @@
-#ifndef LTGLDEVICE_H
-#define LTGLDEVICE_H
+#ifndef LTDEVICECONTEXT_H
+#define LTDEVICECONTEXT_H
 
 // Stand-ins for the system's device contexts, pixel formats, rendering contexts,
 // off-screen 32-bit bitmaps (bottom-up rows, blue-green-red-alpha) and the copy of a
@@ -10,9 +10,10 @@
 // - a window's, taken with LTGetDC: OpenGL draws into the window's own double-buffered
 //   surface, provided by the GUI layer through LTSetWindowBackend;
 // - a memory device context (LTCreateCompatibleDC) with an off-screen bitmap selected
-//   into it (LTCreateDIBSection + LTSelectObject): OpenGL draws in software into a
-//   framebuffer object of an EGL context, and LTSwapBuffers reads the picture back into
-//   the bitmap's pixels.
+//   into it (LTCreateDIBSection + LTSelectObject): OpenGL draws into a framebuffer of a
+//   context of the bitmap back end (LTSetBitmapBackend; software rendering over EGL
+//   unless another is installed), and LTSwapBuffers reads the picture back into the
+//   bitmap's pixels.
 // A third kind, LTCreateTargetDC, wraps an LTBlitTarget so that LTBitBlt can copy a
 // memory device context's bitmap to it (a window painter, or a memory image in tests).
 //
@@ -84,6 +85,36 @@ public:
   // released it behind the engine's back). Back ends that can't tell keep the default.
   virtual bool IsCurrent(LTRenderContext context) { (void)context; return true; }
 };
+
+// What draws OpenGL for memory device contexts: contexts that render off-screen into a
+// framebuffer of their own, sized to the bitmap selected in the device context. Like a
+// window back end's, its contexts are opaque handles handed back only to it.
+class LTBitmapBackend
+{
+public:
+  virtual ~LTBitmapBackend() {}
+  // A context with a depth buffer of 24 bits when depthBits is above 16, else 16.
+  // Null when impossible.
+  virtual LTRenderContext CreateContext(int depthBits) = 0;
+  // Makes the context current on this thread with a framebuffer of width x height
+  // (re-made when the size differs). False leaves no context of this back end current.
+  virtual bool MakeCurrent(LTRenderContext context, int width, int height) = 0;
+  // Refits the framebuffer of the current context; false when the size can't be had.
+  virtual bool Fit(LTRenderContext context, int width, int height) = 0;
+  // Releases whatever context of this back end is current on this thread.
+  virtual void DoneCurrent(LTRenderContext context) = 0;
+  // Releases the context first when it is current.
+  virtual void DeleteContext(LTRenderContext context) = 0;
+  // Whether the context is still current on this thread.
+  virtual bool IsCurrent(LTRenderContext context) = 0;
+  // Finishes drawing and reads the framebuffer of the current context, rows bottom-up,
+  // blue-green-red-alpha, into pixels of width x height: the framebuffer's size.
+  virtual bool ReadPixels(LTRenderContext context, uint8_t* pixels, int width, int height) = 0;
+};
+
+// Installs the bitmap back end for contexts made from now on (null restores the EGL one,
+// LTGetEGLBitmapBackend). A back end must outlive the contexts made through it.
+void LTSetBitmapBackend(LTBitmapBackend* backend);
 
 // Installs the window back end (null removes it). Without one, window device contexts
 // can still be taken but no context can be made on them. A back end must outlive the
