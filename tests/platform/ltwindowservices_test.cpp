@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ltgldevice.h"
+#include "support/ltmemorybitmap.h"
 #include "support/lttestwindowhost.h"
 
 namespace
@@ -61,13 +62,8 @@ TEST(WindowServicesTest, WithoutAHostEveryCallFailsHarmlessly)
   LTDeviceContext dc = LTGetDC(window);
   LTRect all{0, 0, 10, 10};
   EXPECT_FALSE(LTFillRect(dc, &all, LTRGB(1, 2, 3)));
-  LTDeviceContext memory = LTCreateCompatibleDC();
-  LTBitmapHandle bitmap = LTCreateDIBSection(memory, 4, 4, nullptr);
-  LTSelectObject(memory, bitmap);
-  EXPECT_FALSE(LTBitBlt(dc, 0, 0, 4, 4, memory, 0, 0)) << "the window can't show it";
-  LTSelectObject(memory, nullptr);
-  LTDeleteObject(bitmap);
-  LTDeleteDC(memory);
+  LTMemoryBitmap source(4, 4);
+  EXPECT_FALSE(LTBitBlt(dc, 0, 0, 4, 4, source.GetDC(), 0, 0)) << "the window can't show it";
   LTReleaseDC(window, dc);
 }
 
@@ -143,22 +139,13 @@ TEST_F(WindowServicesHostTest, BitBltToAWindowPresentsThePicture)
 {
   const int width = 6;
   const int height = 4;
-  LTDeviceContext memory = LTCreateCompatibleDC();
-  void* bits = nullptr;
-  LTBitmapHandle bitmap = LTCreateDIBSection(memory, width, height, &bits);
-  ASSERT_NE(bitmap, nullptr);
-  uint8_t* pixels = static_cast<uint8_t*>(bits);
-  // Pixel (x, row from the top) holds blue x, green row.
+  LTMemoryBitmap source(width, height);
+  ASSERT_TRUE(source.Ready());
+  // Pixel (x, row from the top) holds red 200, green row, blue x.
   for (int row = 0; row < height; row++)
     for (int x = 0; x < width; x++)
-    {
-      uint8_t* p = pixels + (size_t(height - 1 - row) * width + x) * 4;
-      p[0] = uint8_t(x);
-      p[1] = uint8_t(row);
-      p[2] = 200;
-      p[3] = 255;
-    }
-  LTSelectObject(memory, bitmap);
+      source.Set(x, row, 200, uint8_t(row), uint8_t(x));
+  LTDeviceContext memory = source.GetDC();
   LTDeviceContext dc = LTGetDC(FWindow);
 
   ASSERT_TRUE(LTBitBlt(dc, 0, 0, width, height, memory, 0, 0));
@@ -166,7 +153,7 @@ TEST_F(WindowServicesHostTest, BitBltToAWindowPresentsThePicture)
   const LTTestWindowHost::Picture& whole = FHost.GetPictures()[0];
   EXPECT_EQ(whole.Width, width);
   EXPECT_EQ(whole.Height, height);
-  EXPECT_EQ(std::memcmp(whole.Pixels.data(), pixels, size_t(width) * height * 4), 0);
+  EXPECT_EQ(std::memcmp(whole.Pixels.data(), source.GetPixels(), size_t(width) * height * 4), 0);
 
   // A part of the bitmap, placed elsewhere in the window.
   ASSERT_TRUE(LTBitBlt(dc, 7, 9, 3, 2, memory, 2, 1));
@@ -183,9 +170,6 @@ TEST_F(WindowServicesHostTest, BitBltToAWindowPresentsThePicture)
   EXPECT_FALSE(LTBitBlt(otherDC, 0, 0, width, height, memory, 0, 0));
   LTReleaseDC(FOther, otherDC);
   LTReleaseDC(FWindow, dc);
-  LTSelectObject(memory, nullptr);
-  LTDeleteObject(bitmap);
-  LTDeleteDC(memory);
 }
 
 }  // namespace
