@@ -8,14 +8,14 @@
 // The second is the lead of the mouth over the voice. Target: at most 25 ms.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "audio/ltsound.h"
+#include "bench/ltwaveprobe.h"
 #include "platform/ltsdlwaveoutbackend.h"
 
 namespace
@@ -25,59 +25,6 @@ typedef std::chrono::steady_clock Clock;
 
 const int kRate = 22050;
 const int kBytesPerSecond = kRate * 2;
-
-struct Handoff
-{
-  Clock::time_point Time;
-  uint32_t Handed = 0;   // position when the callback ended
-  uint32_t Previous = 0; // the same at the callback before
-  int Count = 0;
-};
-
-class Probe : public LTWaveOutBackend
-{
-public:
-  int GetDeviceCount() override { return LTGetSDLWaveOutBackend()->GetDeviceCount(); }
-
-  void* Open(const LTWaveFormat& format, FillFunction fill, void* context) override
-  {
-    FFill = fill;
-    FContext = context;
-    return LTGetSDLWaveOutBackend()->Open(format, &Fill, this);
-  }
-
-  void Close(void* stream) override { LTGetSDLWaveOutBackend()->Close(stream); }
-
-  std::atomic<LTWaveOutHandle> Handle{nullptr};
-
-  Handoff Last()
-  {
-    std::lock_guard<std::mutex> guard(FLock);
-    return FLast;
-  }
-
-private:
-  static void Fill(void* context, unsigned char* bytes, int length)
-  {
-    Probe* self = static_cast<Probe*>(context);
-    self->FFill(self->FContext, bytes, length);
-    LTWaveOutHandle handle = self->Handle.load();
-    if (!handle)
-      return;
-    LTWaveTime time{LT_TIME_BYTES, 0};
-    LTWaveOutGetPosition(handle, &time, sizeof(time));
-    std::lock_guard<std::mutex> guard(self->FLock);
-    self->FLast.Previous = self->FLast.Handed;
-    self->FLast.Handed = time.Value;
-    self->FLast.Time = Clock::now();
-    ++self->FLast.Count;
-  }
-
-  FillFunction FFill = nullptr;
-  void* FContext = nullptr;
-  std::mutex FLock;
-  Handoff FLast;
-};
 
 uint32_t Position(LTWaveOutHandle handle)
 {
@@ -95,7 +42,7 @@ void BM_PositionLead(benchmark::State& state)
 {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   LTShutdownSDLWaveOut();
-  Probe probe;
+  LTWaveProbe probe;
   LTSetWaveOutBackend(&probe);
   LTWaveFormat format;
   LTSound::FillWaveFormat(&format, 1, 16, kRate);
@@ -114,7 +61,6 @@ void BM_PositionLead(benchmark::State& state)
       state.SkipWithError("the dummy driver did not open");
       break;
     }
-    probe.Handle.store(handle);
     LTWaveOutPrepareHeader(handle, &header, sizeof(header));
     LTWaveOutWrite(handle, &header, sizeof(header));
     // Let the first callbacks with the buffer pass, then sample for two seconds at
@@ -125,7 +71,7 @@ void BM_PositionLead(benchmark::State& state)
     uint32_t jitter = 12345;
     while (Clock::now() < end)
     {
-      Handoff before, after;
+      LTWaveHandoff before, after;
       uint32_t position;
       Clock::time_point now;
       do
@@ -136,10 +82,7 @@ void BM_PositionLead(benchmark::State& state)
         after = probe.Last();
       } while (before.Count != after.Count);
       double handed = double(position) - double(after.Handed);
-      double sinceHandoff = std::chrono::duration<double>(now - after.Time).count();
-      double played = double(after.Previous) +
-                      std::min(sinceHandoff * kBytesPerSecond, double(after.Handed - after.Previous));
-      double playout = double(position) - played;
+      double playout = double(position) - after.Played(now, kBytesPerSecond);
       handedMax = std::max(handedMax, Milliseconds(handed));
       handedSum += Milliseconds(handed);
       playoutMax = std::max(playoutMax, Milliseconds(playout));
@@ -148,7 +91,6 @@ void BM_PositionLead(benchmark::State& state)
       jitter = jitter * 1103515245u + 12345u;
       std::this_thread::sleep_for(std::chrono::microseconds(300 + (jitter >> 16) % 1400));
     }
-    probe.Handle.store(nullptr);
     LTWaveOutReset(handle);
     LTWaveOutClose(handle);
   }

@@ -137,6 +137,15 @@ void Clip(int64_t* x, int64_t* y, int64_t* width, int64_t* height, int64_t limit
     *height = limitY - *y;
 }
 
+// Packed rows to a target device context's target or into a window.
+bool BlitOut(LTDeviceContextData* dest, int x, int y, const uint8_t* pixels, int width, int height)
+{
+  if (dest->Kind == LT_DC_WINDOW)
+    return LTPresentToWindow(dest->Window, x, y, pixels, width, height);
+  dest->Target->Blit(x, y, pixels, width, height);
+  return true;
+}
+
 }  // namespace
 
 void LTSetWindowBackend(LTWindowBackend* backend)
@@ -195,6 +204,22 @@ bool LTGetClientSize(LTWindowHandle window, int* width, int* height)
   if (!window || !width || !height || !GBackend)
     return false;
   return GBackend->GetClientSize(window, width, height);
+}
+
+LTWindowHandle LTWindowFromDC(LTDeviceContext dc)
+{
+  return dc && dc->Kind == LT_DC_WINDOW ? dc->Window : nullptr;
+}
+
+bool LTFillRect(LTDeviceContext dc, const LTRect* rect, LTColorRef colour)
+{
+  LTWindowHandle window = LTWindowFromDC(dc);
+  LTWindowHost* host = LTGetWindowHost();
+  if (!window || !rect || !host)
+    return false;
+  if (rect->Right <= rect->Left || rect->Bottom <= rect->Top)
+    return true;  // nothing to fill
+  return host->FillRect(window, *rect, colour);
 }
 
 LTBitmapHandle LTCreateDIBSection(LTDeviceContext dc, int width, int height, void** bits)
@@ -429,7 +454,8 @@ bool LTBitBlt(LTDeviceContext dest, int x, int y, int width, int height, LTDevic
 {
   if (!dest || !src || src->Kind != LT_DC_MEMORY || !src->Bitmap)
     return false;
-  const bool toTarget = dest->Kind == LT_DC_TARGET && dest->Target;
+  const bool toWindow = dest->Kind == LT_DC_WINDOW;
+  const bool toTarget = (dest->Kind == LT_DC_TARGET && dest->Target) || toWindow;
   const bool toBitmap = dest->Kind == LT_DC_MEMORY && dest->Bitmap;
   if (!toTarget && !toBitmap)
     return false;
@@ -455,18 +481,15 @@ bool LTBitBlt(LTDeviceContext dest, int x, int y, int width, int height, LTDevic
   if (toTarget)
   {
     if (w == from->Width)
-    {
-      dest->Target->Blit(int(toX), int(toY), first, int(w), int(h));
-      return true;
-    }
+      return BlitOut(dest, int(toX), int(toY), first, int(w), int(h));
     uint8_t* rows = static_cast<uint8_t*>(malloc(rowBytes * size_t(h)));
     if (!rows)
       return false;
     for (int64_t row = 0; row < h; ++row)
       memcpy(rows + size_t(row) * rowBytes, first + size_t(row) * fromPitch, rowBytes);
-    dest->Target->Blit(int(toX), int(toY), rows, int(w), int(h));
+    const bool shown = BlitOut(dest, int(toX), int(toY), rows, int(w), int(h));
     free(rows);
-    return true;
+    return shown;
   }
   LTBitmapData* to = dest->Bitmap;
   const size_t toPitch = size_t(to->Width) * 4;

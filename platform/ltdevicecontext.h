@@ -16,6 +16,8 @@
 //   bitmap's pixels.
 // A third kind, LTCreateTargetDC, wraps an LTBlitTarget so that LTBitBlt can copy a
 // memory device context's bitmap to it (a window painter, or a memory image in tests).
+// LTBitBlt to a window's device context shows the bitmap in the window through the
+// window host (platform/ltwindowservices.h).
 //
 // Rendering contexts of either kind are released (no context current) before a context
 // of the other kind is made current: one thread can't hold both at once.
@@ -23,12 +25,12 @@
 
 #include <cstdint>
 
-struct LTWindow;               // a native window of the GUI layer
+#include "platform/ltwindowservices.h"
+
 struct LTDeviceContextData;
 struct LTRenderContextData;
 struct LTBitmapData;
 
-typedef LTWindow* LTWindowHandle;
 typedef LTDeviceContextData* LTDeviceContext;
 typedef LTRenderContextData* LTRenderContext;
 typedef LTBitmapData* LTBitmapHandle;
@@ -128,6 +130,11 @@ LTDeviceContext LTCreateCompatibleDC();                    // memory device cont
 bool LTDeleteDC(LTDeviceContext dc);
 LTDeviceContext LTCreateTargetDC(LTBlitTarget* target);    // released with LTDeleteDC
 bool LTGetClientSize(LTWindowHandle window, int* width, int* height);
+// The window of a window's device context; null for any other.
+LTWindowHandle LTWindowFromDC(LTDeviceContext dc);
+// Fills the rectangle of a window's device context with the colour, through the window
+// host; false for any other device context.
+bool LTFillRect(LTDeviceContext dc, const LTRect* rect, LTColorRef colour);
 
 // Off-screen bitmaps: width x height 32-bit pixels, rows bottom-up, zero-filled; *bits
 // receives the pixel memory (null on failure). Null when the size is below 1, an edge is
@@ -165,9 +172,10 @@ bool LTDeleteContext(LTRenderContext context);
 bool LTSwapBuffers(LTDeviceContext dc);
 
 // Copies width x height pixels of the bitmap selected in src (from sx, sy; rows counted
-// from the top) to dest at x, y: to a target device context's target, or into the
-// bitmap selected in a memory device context. False when either has nothing to copy
-// (src has no bitmap, dest has no target or bitmap) or memory runs out. The rectangle is
+// from the top) to dest at x, y: to a target device context's target, into a window
+// (LTPresentToWindow), or into the bitmap selected in a memory device context. False
+// when either has nothing to copy (src has no bitmap, dest has no target or bitmap),
+// the window can't show it or memory runs out. The rectangle is
 // clipped to the source bitmap (and to a destination bitmap); a rectangle that clips to
 // nothing copies nothing and succeeds.
 bool LTBitBlt(LTDeviceContext dest, int x, int y, int width, int height,

@@ -106,9 +106,7 @@ bool LTQtWindowBackend::GetClientSize(LTWindowHandle handle, int* width, int* he
   LTWindow* window = LTWindow::FromHandle(handle);
   if (!window || !width || !height)
     return false;
-  const qreal ratio = window->devicePixelRatio();
-  *width = qRound(window->width() * ratio);
-  *height = qRound(window->height() * ratio);
+  window->GetClientSize(width, height);
   return true;
 }
 

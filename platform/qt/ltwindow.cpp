@@ -14,6 +14,13 @@ LTWindow::~LTWindow()
 {
 }
 
+void LTWindow::GetClientSize(int* width, int* height) const
+{
+  const qreal ratio = devicePixelRatio();
+  *width = qRound(QWindow::width() * ratio);
+  *height = qRound(QWindow::height() * ratio);
+}
+
 void LTWindow::SetEventHandler(std::function<bool(QEvent*)> handler)
 {
   FEventHandler = std::move(handler);

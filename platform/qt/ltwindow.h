@@ -21,6 +21,9 @@ public:
   LTWindowHandle Handle() { return this; }
   static LTWindow* FromHandle(LTWindowHandle handle) { return handle; }
 
+  // The size in device pixels.
+  void GetClientSize(int* width, int* height) const;
+
   // Sees every event of the window (expose, resize, mouse, keys) before the window's own
   // handling; returning true consumes it. An empty handler removes it.
   void SetEventHandler(std::function<bool(QEvent*)> handler);
