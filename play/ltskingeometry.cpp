@@ -349,7 +349,7 @@ std::vector<LTSkinPoint> LTWaveformPoints(const LTSound* sound, int left, int to
                                           int height)
 {
   std::vector<LTSkinPoint> points;
-  if (!sound)
+  if (!sound || sound->GetFrameSize() <= 0)
     return points;
   const int centre = top + height / 2;
   points.push_back({left, centre});

@@ -101,9 +101,10 @@ private:
 // column 20 lies outside.
 LTSkinShape LTMainWindowShape(int width, int height);
 
-// The control panel's outline for its client height: the rectangle (30, 0)-(285, 103),
-// the rounded rectangle (30, 0)-(286, 118) with 32 x 32 corners and the tab, the
-// rounded rectangle (78, 0)-(236, height) with 16 x 16 corners.
+// The control panel's outline for its client height: the union of the rectangle
+// (30, 0)-(285, 103), the rounded rectangle (30, 0)-(286, 118) with 32 x 32 corners
+// (the body, square at the top) and the rounded rectangle (78, 0)-(236, height) with
+// 16 x 16 corners (the tab below it).
 LTSkinShape LTControlPanelShape(int height);
 
 // A button's shape: the ellipse inscribed in (0, 0)-(width, height) when round, else
@@ -131,7 +132,8 @@ struct LTSkinCopy
 // and bottom-right 64 x 64 corners; last the skin's left skinWidth - 66 columns from
 // row 64 down, with their bottom on the window's bottom. For a 300 x 360 window that
 // covers every pixel but columns 234 and 235 of rows 96 to 263; for any larger window
-// what stays uncovered lies under the 3D view.
+// what stays uncovered lies under the 3D view. With Qt, for every copy c:
+//   painter.drawImage(QPoint(c.DX, c.DY), skin, QRect(c.SX, c.SY, c.Width, c.Height));
 std::vector<LTSkinCopy> LTSkinTilePlan(int width, int height, int skinWidth, int skinHeight);
 
 // The main window's controls for a width x height client. Play, Stop, Open, the level
@@ -253,7 +255,8 @@ int ColumnForFrame(const LTSound* sound, int left, int width, int frame);
 // (left, centre), centre = top + height / 2, to a point for every second column
 // x = left, left + 2, ... below left + width, at
 // y = centre + sample(FrameForColumn(x)) * height / 32767 (integers, product first,
-// truncated toward zero): positive samples below the centre. Empty without a sound.
+// truncated toward zero): positive samples below the centre. Empty without a sound or
+// for a frame size that is not positive (such a sound cannot be shown).
 std::vector<LTSkinPoint> LTWaveformPoints(const LTSound* sound, int left, int top, int width,
                                           int height);
 // The column of the yellow play-position line in a strip (0, 0, width, ...): -1 (no
