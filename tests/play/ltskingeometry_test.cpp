@@ -9,32 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/ltsound.h"
-#include "audio/ltsoundchannel.h"
+#include "support/ltfixedchannel.h"
 #include "support/lttestsound.h"
 
 namespace {
-
-// A channel whose play position is whatever the test sets.
-class FixedChannel : public LTSoundChannel
-{
-public:
-  explicit FixedChannel(int position) : FPosition(position) {}
-  int GetPosition() override { return FPosition; }
-
-private:
-  int FPosition;
-};
-
-std::vector<unsigned char> Samples16(const std::vector<int>& values)
-{
-  std::vector<unsigned char> bytes;
-  for (int v : values)
-  {
-    bytes.push_back(uint8_t(v));
-    bytes.push_back(uint8_t(uint32_t(v) >> 8));
-  }
-  return bytes;
-}
 
 // Which pixels of a width x height window the tile plan reaches.
 std::vector<bool> Covered(int width, int height)
@@ -433,7 +411,7 @@ TEST(LTVolumeSliderTest, KnobRowIsClampedAndTruncated)
 TEST(LTLevelMeterTest, LevelFromTheSampleAtThePlayPosition)
 {
   LTSound sound;
-  ASSERT_TRUE(LTMakeTestSound(sound, 1, 2, Samples16({0, 32767, -32768, 0})));
+  ASSERT_TRUE(LTMakeTestSound(sound, 1, 2, LTPackSamples16({0, 32767, -32768, 0})));
   const struct
   {
     int Position;
@@ -449,16 +427,16 @@ TEST(LTLevelMeterTest, LevelFromTheSampleAtThePlayPosition)
   };
   for (const auto& c : cases)
   {
-    FixedChannel channel(c.Position);
+    LTFixedChannel channel(c.Position);
     EXPECT_DOUBLE_EQ(LTMeterLevel(&sound, &channel), c.Level) << c.Position;
   }
-  FixedChannel channel(6);
+  LTFixedChannel channel(6);
   EXPECT_EQ(LTMeterLevel(nullptr, &channel), 0.0);
   EXPECT_EQ(LTMeterLevel(&sound, nullptr), 0.0);
 
   LTSound stereo;
-  ASSERT_TRUE(LTMakeTestSound(stereo, 2, 2, Samples16({0, 0, 32767, 0})));
-  FixedChannel second(4);
+  ASSERT_TRUE(LTMakeTestSound(stereo, 2, 2, LTPackSamples16({0, 0, 32767, 0})));
+  LTFixedChannel second(4);
   EXPECT_DOUBLE_EQ(LTMeterLevel(&stereo, &second), 1.0);
 }
 
@@ -526,7 +504,7 @@ TEST(LTWaveformTest, EmptyOrMissingSoundsAndWildFramesStayInRange)
   EXPECT_EQ(ColumnForFrame(nullptr, 7, 199, 100), 7);
 
   LTSound one;
-  ASSERT_TRUE(LTMakeTestSound(one, 1, 2, Samples16({100})));
+  ASSERT_TRUE(LTMakeTestSound(one, 1, 2, LTPackSamples16({100})));
   EXPECT_EQ(FrameForColumn(&one, 0, 0, 5), 0);  // no width
   EXPECT_EQ(ColumnForFrame(&one, 0, 199, INT_MAX), INT_MAX);
   EXPECT_EQ(ColumnForFrame(&one, 0, 199, INT_MIN), INT_MIN);
@@ -535,7 +513,7 @@ TEST(LTWaveformTest, EmptyOrMissingSoundsAndWildFramesStayInRange)
 TEST(LTWaveformTest, PolylineEveryTwoColumnsTruncatedTowardZero)
 {
   LTSound sound;
-  ASSERT_TRUE(LTMakeTestSound(sound, 1, 2, Samples16({32767, -16384, 0, 16384})));
+  ASSERT_TRUE(LTMakeTestSound(sound, 1, 2, LTPackSamples16({32767, -16384, 0, 16384})));
   // Strip (10, 20, 8, 10): centre 25; columns 10, 12, 14, 16 show frames 0, 1, 2, 3.
   const std::vector<LTSkinPoint> points = LTWaveformPoints(&sound, 10, 20, 8, 10);
   const LTSkinPoint expected[] = {{10, 25}, {10, 35}, {12, 20}, {14, 25}, {16, 30}};
@@ -553,13 +531,13 @@ TEST(LTWaveformTest, PolylineEveryTwoColumnsTruncatedTowardZero)
 TEST(LTWaveformTest, CursorFollowsThePlayPosition)
 {
   LTSound sound;
-  ASSERT_TRUE(LTMakeTestSound(sound, 1, 2, Samples16({1, 2, 3, 4})));
-  FixedChannel start(0);
-  FixedChannel half(4);
+  ASSERT_TRUE(LTMakeTestSound(sound, 1, 2, LTPackSamples16({1, 2, 3, 4})));
+  LTFixedChannel start(0);
+  LTFixedChannel half(4);
   EXPECT_EQ(LTWaveformCursor(&sound, &start, 8), 0);
   EXPECT_EQ(LTWaveformCursor(&sound, &half, 8), 4);
   EXPECT_EQ(LTWaveformCursor(&sound, nullptr, 8), -1);
   EXPECT_EQ(LTWaveformCursor(nullptr, &half, 8), -1);
-  FixedChannel negative(-4);
+  LTFixedChannel negative(-4);
   EXPECT_EQ(LTWaveformCursor(&sound, &negative, 8), -1);
 }

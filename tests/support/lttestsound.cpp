@@ -43,6 +43,14 @@ bool LTMakeTestSound(LTSound& sound, int channels, int bytesPerSample,
   return sound.ReadFromStream(&stream) == LT_OK;
 }
 
+std::vector<unsigned char> LTPackSamples16(const std::vector<int>& values)
+{
+  std::vector<unsigned char> bytes;
+  for (int v : values)
+    PutI16(bytes, v);
+  return bytes;
+}
+
 std::vector<unsigned char> LTTestSamples16(int n)
 {
   std::vector<unsigned char> bytes;

@@ -28,14 +28,6 @@ struct Message
   LTLParam LParam;
 };
 
-void Spin(int milliseconds)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 template <typename Condition>
 bool WaitFor(Condition condition)
 {
@@ -77,7 +69,7 @@ protected:
   {
     FWindow->show();
     ASSERT_TRUE(WaitFor([this] { return FWindow->isExposed(); }));
-    Spin(50);
+    LTSpinEvents(50);
   }
 
   void SendMouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -116,7 +108,7 @@ TEST_F(QtWindowServicesTest, EventsBecomeMessages)
   EXPECT_TRUE(LTInvalidateRect(FWindow->Handle(), nullptr));
   EXPECT_TRUE(LTInvalidateRect(FWindow->Handle(), nullptr));
   ASSERT_TRUE(WaitFor([this] { return Count(LT_WM_PAINT) > 0; }));
-  Spin(50);
+  LTSpinEvents(50);
   EXPECT_EQ(Count(LT_WM_PAINT), 1) << "requests before the paint give one";
 
   FMessages.clear();
@@ -152,7 +144,7 @@ TEST_F(QtWindowServicesTest, TimersTickAsTimerMessagesWithTheProgramsIdentifier)
   ASSERT_EQ(LTSetTimer(FWindow->Handle(), 256, 20), 256u);
   QElapsedTimer clock;
   clock.start();
-  Spin(300);
+  LTSpinEvents(300);
   const qint64 elapsed = clock.elapsed();
   const int ticks = Count(LT_WM_TIMER);
   EXPECT_GE(ticks, 5);
@@ -163,7 +155,7 @@ TEST_F(QtWindowServicesTest, TimersTickAsTimerMessagesWithTheProgramsIdentifier)
   EXPECT_TRUE(LTKillTimer(FWindow->Handle(), 256));
   EXPECT_FALSE(LTKillTimer(FWindow->Handle(), 256));
   FMessages.clear();
-  Spin(100);
+  LTSpinEvents(100);
   EXPECT_EQ(Count(LT_WM_TIMER), 0);
 }
 

@@ -21,14 +21,6 @@
 namespace
 {
 
-void Spin(int milliseconds)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // Counts what reaches the screen: presents and fills of the window services, swaps of
 // the window renderer's contexts.
 class CountingServices : public LTQtWindowServices
@@ -117,7 +109,7 @@ TEST_P(PlayerWindowTest, SpeakingDrawsOneFramePerTick)
   FBackend.Swaps = 0;
   LTTalkingScene talking = LTMakeTalkingScene();
   FPlayer->SetScene(talking.Scene);
-  Spin(200);
+  LTSpinEvents(200);
   ASSERT_TRUE(FPlayer->GetSpeechPlayer()->IsPlaying()) << "the speech starts on a tick";
   EXPECT_EQ(FServices.Fills, 0) << "the renderer draws";
 
@@ -125,7 +117,7 @@ TEST_P(PlayerWindowTest, SpeakingDrawsOneFramePerTick)
   FTicks = 0;
   FPaints = 0;
   const int before = Frames();
-  Spin(400);
+  LTSpinEvents(400);
   EXPECT_GE(FTicks, 8);
   EXPECT_EQ(FPaints, 0);
   EXPECT_EQ(Frames() - before, FTicks);
@@ -140,11 +132,11 @@ TEST_P(PlayerWindowTest, SpeakingDrawsOneFramePerTick)
   FPlayer->Stop();
   FTicks = 0;
   const int stopped = Frames();
-  Spin(200);
+  LTSpinEvents(200);
   EXPECT_GE(FTicks, 4);
   EXPECT_EQ(Frames(), stopped);
   FPlayer->Invalidate();
-  Spin(100);
+  LTSpinEvents(100);
   EXPECT_EQ(Frames(), stopped + 1) << "the paint after an invalidate";
 }
 

@@ -1,27 +1,31 @@
 #include "support/qt/ltqtapplication.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include "platform/qt/ltqtwindowbackend.h"
+#include "platform/qt/ltqtplatform.h"
 
 namespace {
 
-QGuiApplication* GApplication = nullptr;
+QApplication* GApplication = nullptr;
 
 class LTQtApplication : public ::testing::Environment
 {
 public:
   void SetUp() override
   {
-    LTQtWindowBackend::PrepareEnvironment();
+#ifdef TESMARO_TEST_OFFSCREEN
+    const char* const platforms = "offscreen";
+#else
     // Falls back to the off-screen platform when no display answers, so windowed tests
     // skip rather than the program stopping.
-    qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
+    const char* const platforms = "xcb;offscreen";
+#endif
     static int argc = 1;
     static char name[] = "tesmaro_test";
     static char* argv[] = {name, nullptr};
-    GApplication = new QGuiApplication(argc, argv);
+    GApplication = LTStartQtPlatform(argc, argv, platforms);
   }
   void TearDown() override
   {
@@ -38,4 +42,12 @@ public:
 bool HaveDisplay()
 {
   return GApplication && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void LTSpinEvents(int milliseconds)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
