@@ -3,7 +3,8 @@
 // front.png and view.png as the player shows it (640 x 480 and the default view,
 // 260 x 271), quarter.png and side.png turned, face.png close up, frame_<name>.png with
 // each morph frame at weight 1 (front and close up), speech_<n>.png with the speech
-// generator driven by the scene's own voice at its loudest moments.
+// generator driven by the scene's own voice at its loudest moments, back.png and
+// texture.png (the head's texture as it is stored).
 #include "audio/ltsound.h"
 #include "audio/ltspeechgenerator.h"
 #include "common/ltbox.h"
@@ -12,15 +13,20 @@
 #include "core/scene/filters/ltlrnhandler.h"
 #include "core/scene/ltaudioclip.h"
 #include "core/scene/ltcamera.h"
+#include "core/scene/ltmaterial.h"
 #include "core/scene/ltmorphchannel.h"
+#include "core/scene/ltpolygon.h"
 #include "core/scene/ltpolygonmesh.h"
 #include "core/scene/ltscene.h"
+#include "core/scene/lttexture.h"
+#include "imaging/ltbitmap.h"
 #include "tools/example/ltexampleface.h"
 #include "tools/example/ltexamplehead.h"
 #include "tools/example/ltexampleview.h"
 #include "tools/example/ltpngwriter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -104,6 +110,29 @@ int main(int argc, char** argv)
   FitFront(below, &scene);
   below.Orbit(centre, -0.4f, 0.45f);
   ok = ok && Shoot(big, &scene, &below, "below");
+  LTCamera back(nullptr);
+  FitFront(back, &scene);
+  back.Orbit(centre, 3.1416f, 0.0f);
+  ok = ok && Shoot(big, &scene, &back, "back");
+
+  // The texture, rows turned bottom-up and padded to four bytes a pixel as the writer
+  // takes them.
+  LTMaterial* material = mesh->GetPolygonCount() > 0 ? mesh->GetPolygon(0)->GetMaterial() : nullptr;
+  LTBitmap* bitmap = material && material->GetTexture() ? material->GetTexture()->GetBitmap() : nullptr;
+  if (ok && bitmap && bitmap->GetPixelSize() == 3)
+  {
+    const int w = bitmap->GetWidth();
+    const int h = bitmap->GetHeight();
+    std::vector<uint8_t> pixels((size_t)w * h * 4);
+    for (int y = 0; y < h; y++)
+    {
+      const unsigned char* row = bitmap->GetRow(h - 1 - y);
+      for (int x = 0; x < w; x++)
+        for (int k = 0; k < 3; k++)
+          pixels[((size_t)y * w + x) * 4 + k] = row[3 * x + k];
+    }
+    ok = LTPNGWriter::WriteFile((GFolder + "/texture.png").c_str(), pixels.data(), w, h) == LT_OK;
+  }
 
   // Close up: the face from the brows to the chin.
   const LTFaceLandmarks& face = LTExampleFace::Landmarks();

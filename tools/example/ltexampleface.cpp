@@ -1,7 +1,9 @@
 #include "tools/example/ltexampleface.h"
 #include "tools/example/ltexamplemath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -10,7 +12,7 @@ namespace
 const LTVector kCentre(0.0f, 0.06f, -0.05f);
 // Column angle: linear share of the cubic that spreads the columns (smaller gives
 // the face more of them).
-const float kColumnLinear = 0.42f;
+const float kColumnLinear = 0.32f;
 // The head rings run to this row parameter and polar angle; the neck follows.
 const float kHeadEnd = 0.80f;
 const float kHeadEndAngle = 2.70f;
@@ -252,14 +254,19 @@ struct LTFaceData
   float mouthRow;
   float mouthCornerColumn;
   float eyeRow;
+  float noseRow;
   float browRow;
   float chinRow;
   float teethFrontZ;  // front of the upper teeth at the middle
+  // The share of the rows above t, at t = k / (size - 1): the integral of the row
+  // density, which gives the face band, the lips, the eyes and the neck's cut more.
+  std::vector<float> rowShares;
 
   LTFaceData()
   {
     mouthRow = FrontRowAt(kMouthY);
     eyeRow = FrontRowAt(kEyeY);
+    noseRow = FrontRowAt(kNoseTipY - 0.04f);
     browRow = FrontRowAt(kBrowY);
     chinRow = FrontRowAt(kChinY);
     // The corner: the column on the mouth row whose x is the mouth's half width.
@@ -307,6 +314,26 @@ struct LTFaceData
     l.CrownY = PlainSkin(0.0f, 0.0f).y;
     l.NeckBottomY = kNeckBottomY;
     teethFrontZ = l.Mouth.z - 0.035f;
+
+    auto density = [&](float t) {
+      const float face = LTSmoothStep(browRow - 0.06f, browRow, t) * LTSmoothStep(chinRow + 0.05f, chinRow, t);
+      const float m = (t - mouthRow) / 0.02f;
+      const float e = (t - eyeRow) / 0.03f;
+      const float n = (t - noseRow) / 0.025f;
+      const float c = (t - 1.0f) / 0.012f;
+      return 0.55f + 1.3f * face + 1.6f * std::exp(-m * m) + 0.5f * std::exp(-e * e) + 0.6f * std::exp(-n * n) +
+             1.2f * std::exp(-c * c);
+    };
+    const int steps = 4096;
+    rowShares.assign(steps + 1, 0.0f);
+    double sum = 0.0;
+    for (int k = 1; k <= steps; k++)
+    {
+      sum += density((k - 0.5f) / steps);
+      rowShares[k] = (float)sum;
+    }
+    for (float& share : rowShares)
+      share = (float)(share / sum);
   }
 };
 
@@ -415,7 +442,7 @@ float BrowWeight(const LTVector& p, const LTFaceExpression& f)
 
 float WingWeight(const LTVector& p)
 {
-  return LTBump(std::fabs(p.x), p.y, 0.075f, kNoseTipY - 0.045f, 0.055f, 0.055f);
+  return LTBump(std::fabs(p.x), p.y, 0.075f, kNoseTipY - 0.045f, 0.07f, 0.06f);
 }
 
 }
@@ -445,60 +472,45 @@ float LTExampleFace::NeckRow()
   return kHeadEnd;
 }
 
+float LTExampleFace::RowShare(float t)
+{
+  const std::vector<float>& cdf = Data().rowShares;
+  const float x = LTClamp01(t) * (cdf.size() - 1);
+  const int k = std::min((int)x, (int)cdf.size() - 2);
+  return cdf[k] + (cdf[k + 1] - cdf[k]) * (x - k);
+}
+
+float LTExampleFace::RowAtShare(float share)
+{
+  const std::vector<float>& cdf = Data().rowShares;
+  const float target = LTClamp01(share);
+  const auto at = std::lower_bound(cdf.begin(), cdf.end(), target);
+  if (at == cdf.begin())
+    return 0.0f;
+  if (at == cdf.end())
+    return 1.0f;
+  const int k = (int)(at - cdf.begin()) - 1;
+  const float span = cdf[k + 1] - cdf[k];
+  const float within = span > 0.0f ? (target - cdf[k]) / span : 0.0f;
+  return (k + within) / (float)(cdf.size() - 1);
+}
+
 float LTExampleFace::RowParameter(int i, int count)
 {
-  // Density of rows along t: the face band, the lips, the eyes and the neck's cut get
-  // more. Integrated numerically; the mouth row is hit exactly so that the mouth slit
-  // lies on one ring.
-  const LTFaceData& d = Data();
-  auto density = [&](float t) {
-    const float face = LTSmoothStep(d.browRow - 0.06f, d.browRow, t) * LTSmoothStep(d.chinRow + 0.05f, d.chinRow, t);
-    const float m = (t - d.mouthRow) / 0.02f;
-    const float e = (t - d.eyeRow) / 0.03f;
-    const float c = (t - 1.0f) / 0.012f;
-    return 0.55f + 1.3f * face + 1.6f * std::exp(-m * m) + 0.5f * std::exp(-e * e) + 1.2f * std::exp(-c * c);
-  };
-  const int steps = 4000;
-  auto integral = [&](float a, float b) {
-    double sum = 0.0;
-    for (int k = 0; k < steps; k++)
-      sum += density(a + (b - a) * (k + 0.5f) / steps);
-    return sum * (b - a) / steps;
-  };
-  const double total = integral(0.0f, 1.0f);
-  const double toMouth = integral(0.0f, d.mouthRow);
-  const int mouthIndex = (int)std::lround(toMouth / total * count);
   if (i <= 0)
     return 0.0f;
   if (i >= count)
     return 1.0f;
+  // The mouth row is hit exactly, so that the mouth slit lies on one ring; the rows on
+  // either side share out their part of the density.
+  const float mouthRow = Data().mouthRow;
+  const float mouthShare = RowShare(mouthRow);
+  const int mouthIndex = (int)std::lround(mouthShare * count);
   if (i == mouthIndex)
-    return d.mouthRow;
-  // Find where the integral reaches the share of this row within its side of the mouth.
-  float a, b;
-  double target;
+    return mouthRow;
   if (i < mouthIndex)
-  {
-    a = 0.0f;
-    b = d.mouthRow;
-    target = toMouth * i / mouthIndex;
-  }
-  else
-  {
-    a = d.mouthRow;
-    b = 1.0f;
-    target = (total - toMouth) * (i - mouthIndex) / (count - mouthIndex);
-  }
-  double sum = 0.0;
-  const float h = (b - a) / steps;
-  for (int k = 0; k < steps; k++)
-  {
-    const double piece = density(a + h * (k + 0.5f)) * h;
-    if (sum + piece >= target)
-      return a + h * (k + (float)((target - sum) / piece));
-    sum += piece;
-  }
-  return b;
+    return RowAtShare(mouthShare * i / mouthIndex);
+  return RowAtShare(mouthShare + (1.0f - mouthShare) * (i - mouthIndex) / (count - mouthIndex));
 }
 
 float LTExampleFace::ColumnParameter(int i, int count)
@@ -524,7 +536,7 @@ LTVector LTExampleFace::Skin(float s, float t, int lip, const LTFaceExpression& 
   const float wing = WingWeight(rest) * face.Flare;
   if (wing > 0.0f)
   {
-    p.x += (rest.x < 0.0f ? -1.0f : 1.0f) * 0.022f * wing;
+    p.x += (rest.x < 0.0f ? -1.0f : 1.0f) * 0.025f * wing;
     p.y += 0.004f * wing;
     p.z += 0.006f * wing;
   }
@@ -540,7 +552,7 @@ LTVector LTExampleFace::SkinPaintPoint(float s, float t)
 float LTExampleFace::HairAmount(float s, float t)
 {
   const LTVector p = RestSkin(s, t, FEATURE_ALL & ~FEATURE_SMILE);
-  return LTSmoothStep(-0.01f, 0.01f, p.y - FringeY(ColumnAngle(s)));
+  return LTSmoothStep(-0.02f, 0.02f, p.y - FringeY(ColumnAngle(s)));
 }
 
 LTVector LTExampleFace::MoveWithJaw(const LTVector& p, float weight, float angle)

@@ -77,9 +77,12 @@ public:
   static float MouthCornerColumn();
   // Row parameter where the neck starts (the rows below are the neck stump).
   static float NeckRow();
-  // Rows are spread so that the face gets more of them: the row parameter of row
-  // i of count (0 the crown, count the neck bottom), and the same for columns
-  // (i of count around, 0 at the back).
+  // Rows are spread so that the face gets more of them: RowShare is the share of the
+  // rows that lie above row parameter t, RowAtShare its inverse. The row parameter of
+  // row i of count (0 the crown, count the neck bottom), and the same for columns (i
+  // of count around, 0 at the back).
+  static float RowShare(float t);
+  static float RowAtShare(float share);
   static float RowParameter(int i, int count);
   static float ColumnParameter(int i, int count);
 
@@ -114,7 +117,8 @@ struct LTTextureRegion
   float V(float b) const { return v0 + (v1 - v0) * b; }
 };
 
-// The skin takes the upper three quarters: u = (s + 1) / 2, v = t over the region.
+// The skin takes the upper three quarters: u = (s + 1) / 2 and v = RowShare(t) over the
+// region, so that the face, which has the most rows, also has the most texels.
 const LTTextureRegion LT_REGION_SKIN = {0.0f, 0.0f, 1.0f, 0.75f};
 // Along the bottom: an eye seen from the front (the disc of directions with d.z > 0
 // fills the square), the eyelids (across, along), the teeth (around, top to bottom),

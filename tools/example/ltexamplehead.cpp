@@ -151,7 +151,7 @@ public:
 
 LTTexCoord SkinUV(float s, float t)
 {
-  return LTTexCoord(LT_REGION_SKIN.U((s + 1.0f) * 0.5f), LT_REGION_SKIN.V(t));
+  return LTTexCoord(LT_REGION_SKIN.U((s + 1.0f) * 0.5f), LT_REGION_SKIN.V(LTExampleFace::RowShare(t)));
 }
 
 void LTHeadBuilder::BuildSkin()

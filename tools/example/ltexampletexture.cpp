@@ -182,7 +182,7 @@ bool LTExampleTexture::Paint(LTBitmap* bitmap, int size)
       if (Inside(LT_REGION_SKIN, u, v))
       {
         const float s = (u - LT_REGION_SKIN.u0) / (LT_REGION_SKIN.u1 - LT_REGION_SKIN.u0) * 2.0f - 1.0f;
-        const float t = (v - LT_REGION_SKIN.v0) / (LT_REGION_SKIN.v1 - LT_REGION_SKIN.v0);
+        const float t = LTExampleFace::RowAtShare((v - LT_REGION_SKIN.v0) / (LT_REGION_SKIN.v1 - LT_REGION_SKIN.v0));
         c = SkinColour(LTExampleFace::SkinPaintPoint(s, t), LTExampleFace::HairAmount(s, t));
       }
       else if (Inside(LT_REGION_EYE, u, v))

@@ -212,7 +212,7 @@ TEST_F(LTExamplePictureTest, EachFrameMovesOnlyItsFeature)
     {"Viseme_EB_Up_L", face.Eye[0] + LTVector(0.0f, 0.32f, 0.0f), 0.28f, 0.32f, 200},
     {"Viseme_EB_Up_R", face.Eye[1] + LTVector(0.0f, 0.32f, 0.0f), 0.28f, 0.32f, 200},
     {"Viseme_EB_Up", eyeLine + LTVector(0.0f, 0.32f, 0.0f), 0.5f, 0.32f, 400},
-    {"Viseme_Nostrils_Flare", face.NoseTip + LTVector(0.0f, -0.04f, 0.0f), 0.22f, 0.12f, 50},
+    {"Viseme_Nostrils_Flare", face.NoseTip + LTVector(0.0f, -0.04f, 0.0f), 0.22f, 0.17f, 100},
   };
   LTExampleView posed(kWidth, kHeight);
   for (const Case& c : cases)
