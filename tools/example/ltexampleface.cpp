@@ -467,9 +467,9 @@ float LTExampleFace::MouthCornerColumn()
   return Data().mouthCornerColumn;
 }
 
-float LTExampleFace::NeckRow()
+LTVector LTExampleFace::NeckCutCentre()
 {
-  return kHeadEnd;
+  return LTVector(0.0f, kNeckBottomY, kNeckCentreZ);
 }
 
 float LTExampleFace::RowShare(float t)

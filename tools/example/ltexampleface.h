@@ -75,8 +75,8 @@ public:
   // Row parameter of the mouth line and the column parameter of the mouth corners.
   static float MouthRow();
   static float MouthCornerColumn();
-  // Row parameter where the neck starts (the rows below are the neck stump).
-  static float NeckRow();
+  // The middle of the neck's cut, the bottom ring.
+  static LTVector NeckCutCentre();
   // Rows are spread so that the face gets more of them: RowShare is the share of the
   // rows that lie above row parameter t, RowAtShare its inverse. The row parameter of
   // row i of count (0 the crown, count the neck bottom), and the same for columns (i

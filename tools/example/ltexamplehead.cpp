@@ -58,7 +58,7 @@ struct LTHeadVertex
 {
   int part;
   int index;  // skin: lip side; eye, ear: which one; lid: eye; tooth: upper (1) or lower
-  int flag;   // lid: 1 upper; tooth: cross-section corner
+  int flag;   // skin: 1 the middle of the neck's cut; lid: 1 upper; tooth: cross-section corner
   float a, b, c;  // skin: s, t; lid: across, along, outer; spheres: direction
 };
 
@@ -75,7 +75,7 @@ LTVector Place(const LTHeadVertex& v, const LTFaceExpression& f)
   const LTVector d(v.a, v.b, v.c);
   switch (v.part)
   {
-    case PART_SKIN: return LTExampleFace::Skin(v.a, v.b, v.index, f);
+    case PART_SKIN: return v.flag ? LTExampleFace::NeckCutCentre() : LTExampleFace::Skin(v.a, v.b, v.index, f);
     case PART_EYE: return LTExampleFace::Eye(v.index, d);
     case PART_LID: return LTExampleFace::Lid(v.index, v.flag != 0, v.a, v.b, v.c > 0.5f, f);
     case PART_TOOTH: return LTExampleFace::Tooth(v.index != 0, v.a, v.flag, f);
@@ -151,7 +151,9 @@ public:
 
 LTTexCoord SkinUV(float s, float t)
 {
-  return LTTexCoord(LT_REGION_SKIN.U((s + 1.0f) * 0.5f), LT_REGION_SKIN.V(LTExampleFace::RowShare(t)));
+  // The neck's cut stays half a texel inside the skin, off the eye below it.
+  const float share = std::min(LTExampleFace::RowShare(t), 0.997f);
+  return LTTexCoord(LT_REGION_SKIN.U((s + 1.0f) * 0.5f), LT_REGION_SKIN.V(share));
 }
 
 void LTHeadBuilder::BuildSkin()
@@ -219,11 +221,8 @@ void LTHeadBuilder::BuildSkin()
     }
   }
   // The cut of the neck: a fan to its middle.
-  LTVector middle;
-  for (int c = 0; c < columns; c++)
-    middle += Rest(upper[rows][c]);
-  middle = middle * (1.0f / columns);
   const int cap = Add({PART_SKIN, LT_LIP_NONE, 1, 0.0f, 1.0f, 0.0f});
+  const LTVector middle = Rest(cap);
   for (int c = 0; c < columns; c++)
   {
     const int n = (c + 1) % columns;
@@ -335,8 +334,8 @@ void LTHeadBuilder::BuildLid(int eye, bool upper)
   auto uv = [&](int layer, int i, int j) {
     const float a = 0.5f + 0.45f * (-1.0f + 2.0f * i / across);
     const float b = (float)j / along;
-    // Outer skin 0 .. 0.7, the rim 0.7 .. 0.85, the inner side 0.85 .. 1.
-    const float v = layer == 0 ? 0.7f * b : 1.0f - 0.15f * b;
+    // Outer skin 0 .. 0.7, the rim 0.7 .. 0.85, the inner side 0.85 .. 0.98.
+    const float v = layer == 0 ? 0.7f * b : 0.98f - 0.13f * b;
     return LTTexCoord(LT_REGION_LID.U(a), LT_REGION_LID.V(v));
   };
   auto mid = [&](float a, float b) {
@@ -364,7 +363,7 @@ void LTHeadBuilder::BuildLid(int eye, bool upper)
       const int j = edge == 0 ? along : 0;
       int index[4] = {grid[0][i][j], grid[0][i + 1][j], grid[1][i + 1][j], grid[1][i][j]};
       const float vo = edge == 0 ? 0.7f : 0.0f;
-      const float vi = edge == 0 ? 0.85f : 1.0f;
+      const float vi = edge == 0 ? 0.85f : 0.98f;
       const float a0 = 0.5f + 0.45f * param(i);
       const float a1 = 0.5f + 0.45f * param(i + 1);
       LTTexCoord t[4] = {LTTexCoord(LT_REGION_LID.U(a0), LT_REGION_LID.V(vo)),
@@ -410,8 +409,8 @@ void LTHeadBuilder::BuildTeeth(bool upper)
     {
       const int l = (k + 1) % 4;
       int index[4] = {grid[i][k], grid[i][l], grid[i + 1][l], grid[i + 1][k]};
-      const float u0 = LT_REGION_TEETH.U(0.5f + 0.5f * around(i));
-      const float u1 = LT_REGION_TEETH.U(0.5f + 0.5f * around(i + 1));
+      const float u0 = LT_REGION_TEETH.U(0.5f + 0.48f * around(i));
+      const float u1 = LT_REGION_TEETH.U(0.5f + 0.48f * around(i + 1));
       LTTexCoord t[4] = {LTTexCoord(u0, LT_REGION_TEETH.V(v[k])), LTTexCoord(u0, LT_REGION_TEETH.V(v[l])),
                          LTTexCoord(u1, LT_REGION_TEETH.V(v[l])), LTTexCoord(u1, LT_REGION_TEETH.V(v[k]))};
       PolygonFacing(4, index, t, 2, centre(0.5f * (around(i) + around(i + 1))));
