@@ -240,7 +240,11 @@ void BM_ExamplePlayerFrame(benchmark::State& state)
   }
   ReportFrames(state);
 }
-BENCHMARK(BM_ExamplePlayerFrame)->Args({260, 271})->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExamplePlayerFrame)
+  ->Args({260, 271})
+  ->Args({640, 480})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 
 void BM_ExampleDrawArraysFloor(benchmark::State& state)
 {
@@ -250,7 +254,11 @@ void BM_ExampleDrawArraysFloor(benchmark::State& state)
     f.DrawFloor();
   ReportFrames(state);
 }
-BENCHMARK(BM_ExampleDrawArraysFloor)->Args({260, 271})->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExampleDrawArraysFloor)
+  ->Args({260, 271})
+  ->Args({640, 480})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 
 // The output's own cost per frame (begin, clear, end and read-back of an empty picture),
 // for reading the two figures above.
@@ -261,7 +269,11 @@ void BM_ExampleEmptyFrame(benchmark::State& state)
     f.DrawNothing();
   ReportFrames(state);
 }
-BENCHMARK(BM_ExampleEmptyFrame)->Args({260, 271})->Args({640, 480})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExampleEmptyFrame)
+  ->Args({260, 271})
+  ->Args({640, 480})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 
 const LTBenchPackedFile& FileParts()
 {

@@ -8,7 +8,7 @@
 namespace
 {
 
-// Centre of the head's spherical parameters and the cranium's middle.
+// Centre of the head's spherical parameters.
 const LTVector kCentre(0.0f, 0.06f, -0.05f);
 // Column angle: linear share of the cubic that spreads the columns (smaller gives
 // the face more of them).
@@ -110,7 +110,8 @@ float HairlineY(float theta)
 {
   const float a = std::fabs(theta);
   // Front, temples, above the ears, behind the ears, the nape.
-  const float keys[6][2] = {{0.0f, 0.60f}, {0.55f, 0.47f}, {1.05f, 0.33f}, {1.45f, 0.33f}, {1.85f, -0.08f}, {3.1416f, -0.50f}};
+  const float keys[6][2] = {{0.0f, 0.60f},  {0.55f, 0.47f}, {1.05f, 0.33f},
+                            {1.45f, 0.33f}, {1.85f, -0.08f}, {3.1416f, -0.50f}};
   for (int k = 0; k < 5; k++)
   {
     if (a <= keys[k + 1][0])
@@ -175,7 +176,10 @@ LTVector AddFeatures(const LTVector& p, int features)
   dz -= 0.015f * LTGauss(ax, y, kMouthHalf, kMouthY, 0.03f, 0.03f);
   // A little smile: the corners rise.
   if (features & FEATURE_SMILE)
-    dy += 0.016f * (ax / kMouthHalf) * (ax / kMouthHalf) * LTGauss(ax, y, kMouthHalf * 0.8f, kMouthY, 0.12f, 0.06f);
+  {
+    const float q = ax / kMouthHalf;
+    dy += 0.016f * q * q * LTGauss(ax, y, kMouthHalf * 0.8f, kMouthY, 0.12f, 0.06f);
+  }
   // Groove above the upper lip, chin and the dip under the lower lip.
   dz -= 0.008f * LTGauss(x, y, 0.0f, kMouthY + 0.10f, 0.025f, 0.04f);
   dz += 0.070f * LTGauss(x, y, 0.0f, kChinY, 0.15f, 0.10f);

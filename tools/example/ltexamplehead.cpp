@@ -75,7 +75,8 @@ LTVector Place(const LTHeadVertex& v, const LTFaceExpression& f)
   const LTVector d(v.a, v.b, v.c);
   switch (v.part)
   {
-    case PART_SKIN: return v.flag ? LTExampleFace::NeckCutCentre() : LTExampleFace::Skin(v.a, v.b, v.index, f);
+    case PART_SKIN:
+      return v.flag ? LTExampleFace::NeckCutCentre() : LTExampleFace::Skin(v.a, v.b, v.index, f);
     case PART_EYE: return LTExampleFace::Eye(v.index, d);
     case PART_LID: return LTExampleFace::Lid(v.index, v.flag != 0, v.a, v.b, v.c > 0.5f, f);
     case PART_TOOTH: return LTExampleFace::Tooth(v.index != 0, v.a, v.flag, f);
@@ -96,7 +97,7 @@ public:
   std::vector<LTHeadVertex> vertices;
   std::vector<LTHeadPolygon> polygons;
   std::vector<int> lowestRing;
-  std::vector<std::vector<int>> skinRings;  // skin vertex indexes per ring (upper side)
+  std::vector<std::vector<int>> skinRings;  // skin vertexes per ring, both lips' on the mouth's
 
   int Add(const LTHeadVertex& v)
   {
@@ -325,7 +326,8 @@ void LTHeadBuilder::BuildLid(int eye, bool upper)
   const int across = 8;
   const int along = 4;
   // grid[layer][i][j]: layer 0 outer, 1 inner; i across, j along.
-  std::vector<std::vector<std::vector<int>>> grid(2, std::vector<std::vector<int>>(across + 1, std::vector<int>(along + 1)));
+  std::vector<std::vector<std::vector<int>>> grid(
+    2, std::vector<std::vector<int>>(across + 1, std::vector<int>(along + 1)));
   for (int layer = 0; layer < 2; layer++)
     for (int i = 0; i <= across; i++)
       for (int j = 0; j <= along; j++)
@@ -340,7 +342,8 @@ void LTHeadBuilder::BuildLid(int eye, bool upper)
   };
   auto mid = [&](float a, float b) {
     const LTFaceExpression rest;
-    return (LTExampleFace::Lid(eye, upper, a, b, true, rest) + LTExampleFace::Lid(eye, upper, a, b, false, rest)) * 0.5f;
+    return (LTExampleFace::Lid(eye, upper, a, b, true, rest) + LTExampleFace::Lid(eye, upper, a, b, false, rest)) *
+           0.5f;
   };
   auto param = [&](int i) { return -1.0f + 2.0f * i / across; };
   for (int layer = 0; layer < 2; layer++)
@@ -349,7 +352,8 @@ void LTHeadBuilder::BuildLid(int eye, bool upper)
     {
       for (int j = 0; j < along; j++)
       {
-        int index[4] = {grid[layer][i][j], grid[layer][i][j + 1], grid[layer][i + 1][j + 1], grid[layer][i + 1][j]};
+        const std::vector<std::vector<int>>& g = grid[layer];
+        int index[4] = {g[i][j], g[i][j + 1], g[i + 1][j + 1], g[i + 1][j]};
         LTTexCoord t[4] = {uv(layer, i, j), uv(layer, i, j + 1), uv(layer, i + 1, j + 1), uv(layer, i + 1, j)};
         PolygonFacing(4, index, t, 0, mid(0.5f * (param(i) + param(i + 1)), (j + 0.5f) / along));
       }

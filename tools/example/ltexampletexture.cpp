@@ -58,7 +58,8 @@ LTRGB SkinColour(const LTVector& p, float hair)
     const float upperTop = mouthY + (0.040f - 0.008f * std::exp(-(x / 0.025f) * (x / 0.025f)) +
                                      0.004f * std::exp(-((ax - 0.045f) / 0.03f) * ((ax - 0.045f) / 0.03f))) * taper;
     const float lowerBottom = mouthY - 0.055f * taper;
-    float inside = LTSmoothStep(upperTop + 0.005f, upperTop - 0.003f, y) * LTSmoothStep(lowerBottom - 0.005f, lowerBottom + 0.003f, y);
+    float inside = LTSmoothStep(upperTop + 0.005f, upperTop - 0.003f, y) *
+                   LTSmoothStep(lowerBottom - 0.005f, lowerBottom + 0.003f, y);
     inside *= LTSmoothStep(half + 0.01f, half - 0.01f, ax);
     c = Mix(c, kLip, inside * front);
     // The fold between the lips, darker.
@@ -182,7 +183,8 @@ bool LTExampleTexture::Paint(LTBitmap* bitmap, int size)
       if (Inside(LT_REGION_SKIN, u, v))
       {
         const float s = (u - LT_REGION_SKIN.u0) / (LT_REGION_SKIN.u1 - LT_REGION_SKIN.u0) * 2.0f - 1.0f;
-        const float t = LTExampleFace::RowAtShare((v - LT_REGION_SKIN.v0) / (LT_REGION_SKIN.v1 - LT_REGION_SKIN.v0));
+        const float share = (v - LT_REGION_SKIN.v0) / (LT_REGION_SKIN.v1 - LT_REGION_SKIN.v0);
+        const float t = LTExampleFace::RowAtShare(share);
         c = SkinColour(LTExampleFace::SkinPaintPoint(s, t), LTExampleFace::HairAmount(s, t));
       }
       else if (Inside(LT_REGION_EYE, u, v))

@@ -148,7 +148,8 @@ TEST_F(LTExampleFileTest, DrawsThroughAnInstanceWithAnOpaqueJpegTexture)
   for (int i = 0; i < FExample.scene.GetPlacementCount(); i++)
   {
     LTPlacement* p = FExample.scene.GetPlacement(i);
-    instanced = instanced || (p->IsKindOf(LT_CHUNK_INSTANCE) && static_cast<LTInstance*>(p)->GetEntity() == FExample.head);
+    instanced = instanced ||
+                (p->IsKindOf(LT_CHUNK_INSTANCE) && static_cast<LTInstance*>(p)->GetEntity() == FExample.head);
   }
   EXPECT_TRUE(instanced);
   bool camera = false;

@@ -153,7 +153,8 @@ TEST(LTWaveReaderTest, RefusesMalformedFilesAndKeepsTheSound)
     std::memcpy(b.data() + 8, "AVI ", 4);
     cases.push_back({"not WAVE", b, LT_ERR_NOT_RECOGNISED});
   }
-  cases.push_back({"RIFF size beyond the file", std::vector<unsigned char>(good.begin(), good.end() - 1), LT_ERR_READ});
+  cases.push_back(
+    {"RIFF size beyond the file", std::vector<unsigned char>(good.begin(), good.end() - 1), LT_ERR_READ});
   {
     // The samples chunk claims more bytes than the RIFF holds.
     std::vector<unsigned char> b = good;
