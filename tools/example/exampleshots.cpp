@@ -1,7 +1,7 @@
 // Draws the example scene to PNG pictures for looking at it:
 //   exampleshots <example.lrn> <folder>
 // front.png and view.png as the player shows it (640 x 480 and the default view,
-// 260 x 271), quarter.png and side.png turned, face.png close up, frame_<name>.png with
+// 260 x 271; view_unshaded.png with its shading off), quarter.png and side.png turned, face.png close up, frame_<name>.png with
 // each morph frame at weight 1 (front and close up), speech_<n>.png with the speech
 // generator driven by the scene's own voice at its loudest moments, back.png and
 // texture.png (the head's texture as it is stored).
@@ -94,6 +94,10 @@ int main(int argc, char** argv)
   LTCamera camera(nullptr);
   FitFront(camera, &scene);
   bool ok = Shoot(big, &scene, &camera, "front") && Shoot(small, &scene, &camera, "view");
+  // The player's shading switched off: plain material colours.
+  mesh->SetShaded(false);
+  ok = ok && Shoot(small, &scene, &camera, "view_unshaded");
+  mesh->SetShaded(true);
 
   LTBox bounds;
   scene.GetBounds(bounds);
