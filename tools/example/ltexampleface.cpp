@@ -347,6 +347,25 @@ const LTFaceData& Data()
   return data;
 }
 
+// How far the jaw turns for the mouth's movements.
+float JawAngle(const LTFaceExpression& f)
+{
+  return kJawOpen * f.Open + kJawRound * f.Round + kJawWide * f.Wide;
+}
+
+// A rest point moved by the jaw opened by weight x angle (radians) about the hinge.
+LTVector MoveWithJaw(const LTVector& p, float weight, float angle)
+{
+  const float a = angle * weight;
+  if (a == 0.0f)
+    return p;
+  const float c = std::cos(a);
+  const float s = std::sin(a);
+  const float y = p.y - kHinge.y;
+  const float z = p.z - kHinge.z;
+  return LTVector(p.x, kHinge.y + y * c - z * s, kHinge.z + y * s + z * c);
+}
+
 // How much a skin point follows the jaw: all of the lower lip, the chin and the jaw
 // below the mouth line, fading toward the ears, the neck and the mouth corners' sides.
 float JawWeight(const LTVector& p, int lip)
@@ -427,8 +446,8 @@ LTVector MoveMouth(const LTVector& rest, int lip, const LTFaceExpression& f)
   // Open: the upper lip up, the lower one down beyond the jaw.
   p.y += 0.012f * upper * f.Open;
   p.y -= 0.010f * lower * f.Open;
-  const float jaw = kJawOpen * f.Open + kJawRound * f.Round + kJawWide * f.Wide;
-  return LTExampleFace::MoveWithJaw(p, JawWeight(rest, lip), jaw);
+  const float jaw = JawAngle(f);
+  return MoveWithJaw(p, JawWeight(rest, lip), jaw);
 }
 
 float BrowWeight(const LTVector& p, const LTFaceExpression& f)
@@ -559,18 +578,6 @@ float LTExampleFace::HairAmount(float s, float t)
   return LTSmoothStep(-0.02f, 0.02f, p.y - FringeY(ColumnAngle(s)));
 }
 
-LTVector LTExampleFace::MoveWithJaw(const LTVector& p, float weight, float angle)
-{
-  const float a = angle * weight;
-  if (a == 0.0f)
-    return p;
-  const float c = std::cos(a);
-  const float s = std::sin(a);
-  const float y = p.y - kHinge.y;
-  const float z = p.z - kHinge.z;
-  return LTVector(p.x, kHinge.y + y * c - z * s, kHinge.z + y * s + z * c);
-}
-
 LTVector LTExampleFace::Eye(int eye, const LTVector& d)
 {
   return Landmarks().Eye[eye] + d * kEyeRadius;
@@ -618,7 +625,7 @@ LTVector LTExampleFace::Tooth(bool upper, float around, int corner, const LTFace
   const LTVector p(std::sin(a) * r, y, frontZ - radius + std::cos(a) * r);
   if (upper)
     return p;
-  const float jaw = kJawOpen * face.Open + kJawRound * face.Round + kJawWide * face.Wide;
+  const float jaw = JawAngle(face);
   return MoveWithJaw(p, 1.0f, jaw);
 }
 
@@ -627,7 +634,7 @@ LTVector LTExampleFace::Tongue(const LTVector& d, const LTFaceExpression& face)
   const LTFaceData& data = Data();
   const LTVector centre(0.0f, kMouthY - 0.075f, data.teethFrontZ - 0.13f);
   const LTVector p = centre + LTVector(d.x * 0.12f, d.y * (d.y > 0.0f ? 0.035f : 0.05f), d.z * 0.11f);
-  const float jaw = kJawOpen * face.Open + kJawRound * face.Round + kJawWide * face.Wide;
+  const float jaw = JawAngle(face);
   return MoveWithJaw(p, 1.0f, jaw);
 }
 
@@ -636,7 +643,7 @@ LTVector LTExampleFace::Cavity(const LTVector& d, const LTFaceExpression& face)
   const LTFaceData& data = Data();
   const LTVector centre(0.0f, kMouthY - 0.02f, data.teethFrontZ - 0.16f);
   const LTVector p = centre + LTVector(d.x * 0.20f, d.y * 0.12f, d.z * 0.16f);
-  const float jaw = kJawOpen * face.Open + kJawRound * face.Round + kJawWide * face.Wide;
+  const float jaw = JawAngle(face);
   // The lower half of the cavity opens with the jaw.
   return MoveWithJaw(p, LTSmoothStep(0.3f, -0.6f, d.y), jaw);
 }

@@ -66,7 +66,6 @@ public:
   // the bottom of the neck.
   static float ColumnAngle(float s);  // the angle about the vertical axis, 0 at the front
   static LTVector Skin(float s, float t, int lip, const LTFaceExpression& face);
-  static LTVector SkinRest(float s, float t) { return Skin(s, t, LT_LIP_NONE, LTFaceExpression()); }
   // Where the skin's colours are laid out: the rest point before the mouth corners
   // rise into the smile, so that the painted lips follow the mouth slit.
   static LTVector SkinPaintPoint(float s, float t);
@@ -103,9 +102,6 @@ public:
   // Ears: side 0 left, 1 right; direction d (unit) of a flattened ellipsoid in the
   // ear's own frame (x across the ear's thickness, outward).
   static LTVector Ear(int side, const LTVector& d);
-
-  // A rest point moved by the jaw opened by weight x angle (radians) about the hinge.
-  static LTVector MoveWithJaw(const LTVector& p, float weight, float angle);
 };
 
 // Where each part finds its colours in the texture: rectangles of texture coordinates
