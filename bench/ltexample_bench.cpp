@@ -5,7 +5,9 @@
 // with the read-back of the picture. Beside it the floor: the same triangles with the
 // same colours, texture, matrices and state drawn by one glDrawArrays from a prepared
 // array, in the same context. Both at the default view size (260 x 271) and at 640 x 480.
-// tick_share is the frame's time over the player's 20 ms timer tick.
+// tick_share is the frame's time over the player's 20 ms timer tick; frame_per_floor
+// compares medians of frames and floors taken in turn (turns_frame_ms, turns_floor_ms),
+// which meet the same load of the shared machine.
 // Targets: at 260 x 271 a frame within 0.25 of the tick; both sizes within 2x the floor.
 //
 // The empty frame (begin, clear, end, read-back, nothing drawn) shows what the software
@@ -37,6 +39,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -229,6 +233,30 @@ void ReportFrames(benchmark::State& state)
     double(state.iterations()) * kTickSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Frames and floors taken in turn, so that both meet the same load of the machine: the
+// median of each, in seconds.
+void TakeTurns(LTPlayerFrame& f, double& frame, double& floor)
+{
+  std::vector<double> frames;
+  std::vector<double> floors;
+  for (int i = 0; i < 61; i++)
+  {
+    auto start = std::chrono::steady_clock::now();
+    f.Speak();
+    f.Draw();
+    auto end = std::chrono::steady_clock::now();
+    frames.push_back(std::chrono::duration<double>(end - start).count());
+    start = std::chrono::steady_clock::now();
+    f.DrawFloor();
+    end = std::chrono::steady_clock::now();
+    floors.push_back(std::chrono::duration<double>(end - start).count());
+  }
+  std::sort(frames.begin(), frames.end());
+  std::sort(floors.begin(), floors.end());
+  frame = frames[frames.size() / 2];
+  floor = floors[floors.size() / 2];
+}
+
 void BM_ExamplePlayerFrame(benchmark::State& state)
 {
   LTPlayerFrame& f = Frame((int)state.range(0), (int)state.range(1));
@@ -239,6 +267,11 @@ void BM_ExamplePlayerFrame(benchmark::State& state)
     f.Draw();
   }
   ReportFrames(state);
+  double frame, floor;
+  TakeTurns(f, frame, floor);
+  state.counters["turns_frame_ms"] = frame * 1e3;
+  state.counters["turns_floor_ms"] = floor * 1e3;
+  state.counters["frame_per_floor"] = frame / floor;
 }
 BENCHMARK(BM_ExamplePlayerFrame)
   ->Args({260, 271})
