@@ -34,7 +34,7 @@ std::vector<unsigned char> Samples()
   return bytes;
 }
 
-struct LTWaveSpec
+struct LTWaveLayout
 {
   uint16_t tag = 1;
   uint16_t channels = 1;
@@ -51,17 +51,18 @@ struct LTWaveSpec
   bool extraChunk = false;
 };
 
-std::vector<unsigned char> MakeWave(const LTWaveSpec& spec)
+std::vector<unsigned char> MakeWave(const LTWaveLayout& layout)
 {
   std::vector<unsigned char> format;
-  const uint16_t align = spec.blockAlign >= 0 ? (uint16_t)spec.blockAlign : (uint16_t)(spec.channels * spec.bits / 8);
-  Put(format, spec.tag, 2);
-  Put(format, spec.channels, 2);
-  Put(format, spec.rate, 4);
-  Put(format, spec.byteRate >= 0 ? (uint32_t)spec.byteRate : spec.rate * align, 4);
+  const uint16_t frame = (uint16_t)(layout.channels * layout.bits / 8);
+  const uint16_t align = layout.blockAlign >= 0 ? (uint16_t)layout.blockAlign : frame;
+  Put(format, layout.tag, 2);
+  Put(format, layout.channels, 2);
+  Put(format, layout.rate, 4);
+  Put(format, layout.byteRate >= 0 ? (uint32_t)layout.byteRate : layout.rate * align, 4);
   Put(format, align, 2);
-  Put(format, spec.bits, 2);
-  format.resize(spec.formatSize, 0);
+  Put(format, layout.bits, 2);
+  format.resize(layout.formatSize, 0);
 
   std::vector<unsigned char> chunks;
   auto addFormat = [&]() {
@@ -71,20 +72,20 @@ std::vector<unsigned char> MakeWave(const LTWaveSpec& spec)
   };
   auto addData = [&]() {
     PutTag(chunks, "data");
-    Put(chunks, (uint32_t)spec.samples.size(), 4);
-    chunks.insert(chunks.end(), spec.samples.begin(), spec.samples.end());
+    Put(chunks, (uint32_t)layout.samples.size(), 4);
+    chunks.insert(chunks.end(), layout.samples.begin(), layout.samples.end());
   };
-  if (spec.withFormat && spec.formatFirst)
+  if (layout.withFormat && layout.formatFirst)
     addFormat();
-  if (spec.extraChunk)
+  if (layout.extraChunk)
   {
     PutTag(chunks, "LIST");
     Put(chunks, 3, 4);
     chunks.insert(chunks.end(), {'a', 'b', 'c', 0});
   }
-  if (spec.withData)
+  if (layout.withData)
     addData();
-  if (spec.withFormat && !spec.formatFirst)
+  if (layout.withFormat && !layout.formatFirst)
     addFormat();
 
   std::vector<unsigned char> file;
@@ -118,18 +119,18 @@ TEST(LTWaveReaderTest, ReadsPcmSamplesAndFormat)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    LTWaveSpec spec;
-    spec.channels = c.channels;
-    spec.bits = c.bits;
-    spec.rate = c.rate;
-    spec.extraChunk = c.extraChunk;
+    LTWaveLayout layout;
+    layout.channels = c.channels;
+    layout.bits = c.bits;
+    layout.rate = c.rate;
+    layout.extraChunk = c.extraChunk;
     LTSound sound;
-    ASSERT_EQ(Read(MakeWave(spec), sound), LT_OK);
+    ASSERT_EQ(Read(MakeWave(layout), sound), LT_OK);
     EXPECT_EQ(sound.GetChannels(), c.channels);
     EXPECT_EQ(sound.GetBitsPerSample(), c.bits);
     EXPECT_EQ(sound.GetSampleRate(), (int)c.rate);
-    ASSERT_EQ(sound.GetSize(), (int)spec.samples.size());
-    EXPECT_EQ(std::memcmp(sound.GetData(), spec.samples.data(), spec.samples.size()), 0);
+    ASSERT_EQ(sound.GetSize(), (int)layout.samples.size());
+    EXPECT_EQ(std::memcmp(sound.GetData(), layout.samples.data(), layout.samples.size()), 0);
   }
 }
 
@@ -142,7 +143,7 @@ TEST(LTWaveReaderTest, RefusesMalformedFilesAndKeepsTheSound)
     int result;
   };
   std::vector<Case> cases;
-  const std::vector<unsigned char> good = MakeWave(LTWaveSpec());
+  const std::vector<unsigned char> good = MakeWave(LTWaveLayout());
   cases.push_back({"empty", {}, LT_ERR_READ});
   cases.push_back({"header cut short", std::vector<unsigned char>(good.begin(), good.begin() + 10), LT_ERR_READ});
   {
@@ -173,34 +174,34 @@ TEST(LTWaveReaderTest, RefusesMalformedFilesAndKeepsTheSound)
   struct Change
   {
     const char* name;
-    void (*apply)(LTWaveSpec& spec);
+    void (*apply)(LTWaveLayout& layout);
     int result;
   };
   const Change changes[] = {
-    {"format chunk too short", [](LTWaveSpec& w) { w.formatSize = 14; }, LT_ERR_CORRUPT},
-    {"float samples", [](LTWaveSpec& w) { w.tag = 3; }, LT_ERR_NOT_SUPPORTED},
-    {"extensible format", [](LTWaveSpec& w) { w.tag = 0xFFFE; w.formatSize = 40; }, LT_ERR_NOT_SUPPORTED},
-    {"three channels", [](LTWaveSpec& w) { w.channels = 3; w.samples.resize(12); }, LT_ERR_NOT_SUPPORTED},
-    {"24-bit samples", [](LTWaveSpec& w) { w.bits = 24; }, LT_ERR_NOT_SUPPORTED},
-    {"rate 0", [](LTWaveSpec& w) { w.rate = 0; }, LT_ERR_NOT_SUPPORTED},
-    {"block size against the format", [](LTWaveSpec& w) { w.blockAlign = 4; }, LT_ERR_CORRUPT},
-    {"byte rate against the format", [](LTWaveSpec& w) { w.byteRate = 1000; }, LT_ERR_CORRUPT},
-    {"samples before the format", [](LTWaveSpec& w) { w.formatFirst = false; }, LT_ERR_CORRUPT},
-    {"no samples", [](LTWaveSpec& w) { w.withData = false; }, LT_ERR_CORRUPT},
-    {"half a frame", [](LTWaveSpec& w) { w.samples.resize(5); }, LT_ERR_CORRUPT},
+    {"format chunk too short", [](LTWaveLayout& w) { w.formatSize = 14; }, LT_ERR_CORRUPT},
+    {"float samples", [](LTWaveLayout& w) { w.tag = 3; }, LT_ERR_NOT_SUPPORTED},
+    {"extensible format", [](LTWaveLayout& w) { w.tag = 0xFFFE; w.formatSize = 40; }, LT_ERR_NOT_SUPPORTED},
+    {"three channels", [](LTWaveLayout& w) { w.channels = 3; w.samples.resize(12); }, LT_ERR_NOT_SUPPORTED},
+    {"24-bit samples", [](LTWaveLayout& w) { w.bits = 24; }, LT_ERR_NOT_SUPPORTED},
+    {"rate 0", [](LTWaveLayout& w) { w.rate = 0; }, LT_ERR_NOT_SUPPORTED},
+    {"block size against the format", [](LTWaveLayout& w) { w.blockAlign = 4; }, LT_ERR_CORRUPT},
+    {"byte rate against the format", [](LTWaveLayout& w) { w.byteRate = 1000; }, LT_ERR_CORRUPT},
+    {"samples before the format", [](LTWaveLayout& w) { w.formatFirst = false; }, LT_ERR_CORRUPT},
+    {"no samples", [](LTWaveLayout& w) { w.withData = false; }, LT_ERR_CORRUPT},
+    {"half a frame", [](LTWaveLayout& w) { w.samples.resize(5); }, LT_ERR_CORRUPT},
   };
   for (const Change& change : changes)
   {
-    LTWaveSpec spec;
-    change.apply(spec);
-    cases.push_back({change.name, MakeWave(spec), change.result});
+    LTWaveLayout layout;
+    change.apply(layout);
+    cases.push_back({change.name, MakeWave(layout), change.result});
   }
 
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     LTSound sound;
-    ASSERT_EQ(Read(MakeWave(LTWaveSpec()), sound), LT_OK);
+    ASSERT_EQ(Read(MakeWave(LTWaveLayout()), sound), LT_OK);
     const int size = sound.GetSize();
     EXPECT_EQ(Read(c.bytes, sound), c.result);
     EXPECT_EQ(sound.GetSize(), size);
