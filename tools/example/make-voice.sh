@@ -16,7 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 espeak-ng -v en-us -s 150 -p 55 -w "$work/raw.wav" "$sentence"
 # Trim the silence at both ends, leave a short pause before and after, peak at -1 dB.
-sox "$work/raw.wav" -r 22050 -c 1 -b 16 -e signed-integer "$out" \
+sox -R "$work/raw.wav" -r 22050 -c 1 -b 16 -e signed-integer "$out" \
   silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse pad 0.15 0.25 norm -1
 
 seconds=$(soxi -D "$out")
