@@ -18,6 +18,7 @@
 // Argument: the vertices each morph frame lists (5,000, a face region; 50,000,
 // the whole mesh).
 #include "audio/ltsound.h"
+#include "bench/ltbenchload.h"
 #include "common/ltmemorystream.h"
 #include "common/ltresult.h"
 #include "core/scene/filters/ltlrnhandler.h"
@@ -35,7 +36,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +43,6 @@
 #include <malloc.h>
 #include <memory>
 #include <vector>
-
-#include <jpeglib.h>
-#include <zlib.h>
 
 // Heap accounting: every malloc, calloc, realloc and free of the process goes
 // through these, so the peak covers zlib's and libjpeg's memory too.
@@ -118,14 +115,8 @@ const int kRows = 200;  // 50,000 vertices
 const int kFrames = 30;
 const int kTextureSize = 1024;
 
-struct SceneFile
-{
-  std::vector<unsigned char> file;
-  std::vector<unsigned char> jpeg;  // the texture's JPEG stream
-  long inflated = 0;                // bytes of the unpacked chunk list
-  int block = 0;                    // offset of the packed bytes in the file
-  int packed = 0;
-};
+// The written file and its parts.
+using SceneFile = LTBenchPackedFile;
 
 unsigned Next(unsigned& state)
 {
@@ -248,11 +239,6 @@ void BuildScene(LTScene& scene, int morphVertices)
   clip->SetSound(sound);
 }
 
-int32_t Get32(const unsigned char* p)
-{
-  return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
-
 const SceneFile& GetFile(int morphVertices)
 {
   static std::unique_ptr<SceneFile> files[2];
@@ -267,66 +253,8 @@ const SceneFile& GetFile(int morphVertices)
   if (handler.Write(&stream, &scene) != LT_OK)
     std::abort();
   slot->file.assign(stream.GetData(), stream.GetData() + stream.GetSize());
-  // Header 20 bytes, then the block: i16 version, i32 unpacked size, i32 packed size.
-  slot->inflated = Get32(slot->file.data() + 22);
-  slot->packed = Get32(slot->file.data() + 26);
-  slot->block = 30;
-
-  // The texture's JPEG stream: inflate the list and find the texture record,
-  // the first chunk (i16 1, i32 N, N types, then i16 3, name "face", 1, 1, then
-  // the stored block).
-  std::vector<unsigned char> list((size_t)slot->inflated);
-  uLongf size = (uLongf)slot->inflated;
-  if (uncompress(list.data(), &size, slot->file.data() + slot->block, (uLong)slot->packed) != Z_OK)
-    std::abort();
-  const int n = Get32(list.data() + 2);
-  const unsigned char* record = list.data() + 6 + 4 * n;
-  const unsigned char* block = record + 2 + 2 + 4 + 2;
-  const int jpegSize = Get32(block + 6);
-  slot->jpeg.assign(block + 10, block + 10 + jpegSize);
+  LTBenchSplitFile(*slot);
   return *slot;
-}
-
-// Bare zlib and libjpeg: the floor of one load.
-void Floor(const SceneFile& f, std::vector<unsigned char>& list, std::vector<unsigned char>& pixels)
-{
-  uLongf size = (uLongf)list.size();
-  if (uncompress(list.data(), &size, f.file.data() + f.block, (uLong)f.packed) != Z_OK)
-    std::abort();
-  jpeg_decompress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, const_cast<unsigned char*>(f.jpeg.data()), (unsigned long)f.jpeg.size());
-  jpeg_read_header(&info, TRUE);
-  jpeg_start_decompress(&info);
-  const size_t pitch = (size_t)info.output_width * info.output_components;
-  while (info.output_scanline < info.output_height)
-  {
-    JSAMPROW row = pixels.data() + pitch * info.output_scanline;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  benchmark::DoNotOptimize(list.data());
-  benchmark::DoNotOptimize(pixels.data());
-}
-
-double FloorSeconds(const SceneFile& f)
-{
-  std::vector<unsigned char> list((size_t)f.inflated);
-  std::vector<unsigned char> pixels((size_t)kTextureSize * kTextureSize * 3);
-  double best = 1e30;
-  for (int i = 0; i < 7; i++)
-  {
-    benchmark::ClobberMemory();
-    const auto start = std::chrono::steady_clock::now();
-    Floor(f, list, pixels);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (s < best)
-      best = s;
-  }
-  return best;
 }
 
 // Peak heap bytes of one load.
@@ -350,22 +278,10 @@ void BM_LRNLoadFromMemory(benchmark::State& state)
   const SceneFile& f = GetFile(morphVertices);
   LTMemoryStream stream;
   stream.Write(f.file.data(), (int)f.file.size());
-  LTLRNHandler handler;
-  double loadSeconds = 0;
-  for (auto _ : state)
-  {
-    stream.SetPosition(0);
-    LTScene* scene = new LTScene;
-    const auto start = std::chrono::steady_clock::now();
-    if (handler.Read(&stream, scene) != LT_OK)
-      state.SkipWithError("read failed");
-    loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    delete scene;
-    state.ResumeTiming();
-  }
-  const double load = loadSeconds / (double)state.iterations();
-  const double floor = FloorSeconds(f);
+  const double load = LTBenchTimeLoads(state, stream);
+  std::vector<unsigned char> list;
+  std::vector<unsigned char> pixels;
+  const double floor = LTBenchFloorSeconds(f, list, pixels);
   const long long peak = PeakOfOneLoad(stream);
   state.counters["file_MB"] = (double)f.file.size() / 1e6;
   state.counters["inflated_MB"] = (double)f.inflated / 1e6;
@@ -379,10 +295,10 @@ void BM_LRNLoadFromMemory(benchmark::State& state)
 void BM_LRNFloorZlibAndJpeg(benchmark::State& state)
 {
   const SceneFile& f = GetFile((int)state.range(0));
-  std::vector<unsigned char> list((size_t)f.inflated);
-  std::vector<unsigned char> pixels((size_t)kTextureSize * kTextureSize * 3);
+  std::vector<unsigned char> list;
+  std::vector<unsigned char> pixels;
   for (auto _ : state)
-    Floor(f, list, pixels);
+    LTBenchFloorLoad(f, list, pixels);
 }
 
 }

@@ -3,6 +3,7 @@
 // the same colours, texture, matrices and state, drawn by one glDrawArrays from a
 // prepared vertex array in the same context. Each frame includes BeginScene, Clear
 // and EndScene (the read-back of the picture), as the player's frames do.
+#include "bench/ltbenchdraw.h"
 #include "bench/ltbenchtorus.h"
 #include "common/ltangles.h"
 #include "core/ltrenderer.h"
@@ -15,11 +16,9 @@
 #include "opengl/ltopenglbitmapgenerator.h"
 #include "opengl/ltopenglrenderer.h"
 
-#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,22 +32,6 @@ const int kRings = 200;
 const int kSides = 100;
 const int kTriangles = 2 * kRings * kSides;  // 40,000
 const double kTickSeconds = 0.020;           // the player's timer
-
-// Collects the vertices a mesh hands to a renderer, as triangles.
-class LTCollectingRenderer : public LTRenderer
-{
-public:
-  void DrawTriangleFan(int count, const LTVertex* v) override
-  {
-    for (int i = 1; i < count - 1; i++)
-    {
-      FVertices.push_back(v[0]);
-      FVertices.push_back(v[i]);
-      FVertices.push_back(v[i + 1]);
-    }
-  }
-  std::vector<LTVertex> FVertices;
-};
 
 // The scene (a torus with a 256 x 256 checked texture), the camera framing it and the
 // off-screen output.
@@ -110,12 +93,7 @@ struct LTBenchScene
     r->SetProjectionMatrix(camera.GetProjectionMatrix(float(kWidth), float(kHeight)));
     r->SetViewMatrix(camera.GetViewMatrix());
     r->SetMaterial(material);  // binds the texture
-    const GLsizei stride = sizeof(LTVertex);
-    const char* base = reinterpret_cast<const char*>(vertices.data());
-    glVertexPointer(3, GL_FLOAT, stride, base + offsetof(LTVertex, FPosition));
-    glColorPointer(3, GL_FLOAT, stride, base + offsetof(LTVertex, FColor));
-    glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(LTVertex, FTexCoord));
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    LTBenchDrawArrays(vertices);
     r->EndScene();
   }
 
@@ -126,16 +104,6 @@ struct LTBenchScene
     return picture.FPixels;
   }
 
-  class Target : public LTBlitTarget
-  {
-  public:
-    void Blit(int, int, const uint8_t* pixels, int width, int height) override
-    {
-      FPixels.assign(pixels, pixels + size_t(width) * height * 4);
-    }
-    std::vector<uint8_t> FPixels;
-  };
-
   LTScene scene;
   LTTexture* texture;
   LTMaterial* material;
@@ -143,7 +111,7 @@ struct LTBenchScene
   LTCamera camera{nullptr};
   std::vector<LTVertex> vertices;
   std::unique_ptr<LTOpenGLBitmapGenerator> generator;
-  Target picture;
+  LTBenchPicture picture;
   LTDeviceContext target = nullptr;
 };
 
