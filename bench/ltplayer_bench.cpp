@@ -3,9 +3,9 @@
 // (real-time pacing, 512-frame device buffers); frames are drawn off-screen at the view's
 // default size of 260 x 271 and presented to a memory target (the test window host).
 //
-// BM_SpeakingTick/<rings>/<sides>: one tick (speech update, generator, drawing, present)
-// of a talking head of (rings + 1) x (sides + 1) vertices; "share_of_tick" is its time
-// over 20 ms. Target: at most 0.25.
+// BM_SpeakingTick: one tick (speech update, generator, drawing, present) of the example
+// scene the player opens at start; "share_of_tick" is its time over 20 ms. Target: at
+// most 0.25.
 //
 // BM_MouthLead: ticks every 20 ms for three seconds. For each frame, the audio time the
 // mouth shows against the sound handed to the device when the frame is presented:
@@ -26,10 +26,10 @@
 #include "audio/ltsound.h"
 #include "audio/ltsoundchannel.h"
 #include "bench/ltwaveprobe.h"
+#include "core/scene/filters/ltlrnhandler.h"
 #include "core/scene/ltscene.h"
 #include "play/ltplayer.h"
 #include "platform/ltwaveout.h"
-#include "support/lttalkingscene.h"
 #include "support/lttestwindowhost.h"
 
 namespace
@@ -39,18 +39,22 @@ typedef std::chrono::steady_clock Clock;
 
 const double kTickSeconds = 0.020;
 
-// A player speaking the talking head on a 260 x 271 view.
+// A player speaking the example scene on a 260 x 271 view.
 struct Speaking
 {
   LTTestWindowHost Host{260, 271};
   LTPlayer Player{Host.GetWindow()};
+  bool Loaded = false;
 
-  Speaking(int rings, int sides)
+  Speaking()
   {
     Host.SetWindowProc([this](unsigned message, LTWParam wParam, LTLParam lParam) {
       return Player.HandleMessage(message, wParam, lParam);
     });
-    Player.SetScene(LTMakeTalkingScene(nullptr, rings, sides).Scene);
+    LTScene* scene = new LTScene();
+    LTLRNHandler handler;
+    Loaded = handler.ReadFile(TESMARO_EXAMPLE_LRN, scene) == 1;
+    Player.SetScene(scene);
     Host.Tick();
     Host.ClearRecords();
   }
@@ -66,8 +70,10 @@ void BM_SpeakingTick(benchmark::State& state)
 {
   UseDummyDriver();
   {
-    Speaking speaking(int(state.range(0)), int(state.range(1)));
-    if (!speaking.Player.GetSpeechPlayer()->GetChannel())
+    Speaking speaking;
+    if (!speaking.Loaded)
+      state.SkipWithError("the example scene did not load");
+    else if (!speaking.Player.GetSpeechPlayer()->GetChannel())
       state.SkipWithError("no wave-output device on the dummy driver");
     double total = 0.0;
     for (auto _ : state)
@@ -77,16 +83,13 @@ void BM_SpeakingTick(benchmark::State& state)
       total += std::chrono::duration<double>(Clock::now() - start).count();
       speaking.Host.ClearRecords();
     }
-    const int rings = int(state.range(0));
-    const int sides = int(state.range(1));
     const double tick = state.iterations() > 0 ? total / double(state.iterations()) : 0.0;
-    state.counters["vertices"] = double((rings + 1) * (sides + 1));
     state.counters["tick_ms"] = tick * 1e3;
     state.counters["share_of_tick"] = tick / kTickSeconds;
   }
   LTShutdownSDLWaveOut();
 }
-BENCHMARK(BM_SpeakingTick)->Args({24, 32})->Args({60, 80})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpeakingTick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // d wrapped into -duration / 2 .. duration / 2.
 double Wrapped(double d, double duration)
@@ -125,7 +128,7 @@ void BM_MouthLead(benchmark::State& state)
   std::vector<double> playoutLeads;
   for (auto _ : state)
   {
-    Speaking speaking(60, 80);
+    Speaking speaking;
     LTSpeechPlayer* speech = speaking.Player.GetSpeechPlayer();
     if (!speech->GetChannel() || !speech->GetSound())
     {

@@ -15,6 +15,7 @@
 #include "common/ltangles.h"
 #include "common/ltbox.h"
 #include "core/ltrenderer.h"
+#include "core/scene/filters/ltlrnhandler.h"
 #include "core/scene/ltaudioclip.h"
 #include "core/scene/ltcamera.h"
 #include "core/scene/ltmorphchannel.h"
@@ -429,13 +430,15 @@ TEST_F(PlayerTest, VolumeGoesToTheSpeechPlayerAndStays)
   EXPECT_FLOAT_EQ(FPlayer->GetSpeechPlayer()->GetChannel()->GetVolume(), 16383.0f / 65535.0f);
 }
 
-// The real off-screen renderer through the player: the talking head is drawn, and a
-// camera drag turns it.
-TEST_F(PlayerTest, AFrameOfTheTalkingSceneShowsTheHeadAndADragTurnsIt)
+// The real off-screen renderer through the player: the example scene's head is drawn,
+// and a camera drag turns it.
+TEST_F(PlayerTest, AFrameOfTheExampleSceneShowsTheHeadAndADragTurnsIt)
 {
   FHost.Resize(128, 128);
-  LTTalkingScene talking = LTMakeTalkingScene();
-  FPlayer->SetScene(talking.Scene);
+  LTScene* scene = new LTScene();
+  LTLRNHandler handler;
+  ASSERT_EQ(handler.ReadFile(TESMARO_EXAMPLE_LRN, scene), 1);
+  FPlayer->SetScene(scene);
   FHost.ClearRecords();
   FHost.Paint();
   ASSERT_EQ(FHost.GetPictures().size(), 1u);
