@@ -107,6 +107,13 @@ TEST_F(PlayerTest, StartsIdleWithItsTimerAnOrthographicCameraAndTheBitmapRendere
   EXPECT_EQ(FPlayer->GetToolManager()->GetScene(), nullptr);
 }
 
+// A player needs the window it draws into: without one it stops at once, naming the field.
+TEST(LTPlayerDeathTest, ANullWindowIsAnInternalError)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(LTPlayer player(nullptr), "Assertion failed: FWindowHandle, file .*play/ltplayer\\.cpp");
+}
+
 TEST_F(PlayerTest, DestructionStopsTheSpeechKillsTheTimerAndDeletesTheScene)
 {
   FWave.SetDeviceCount(1);
