@@ -8,7 +8,9 @@
 #include <memory>
 
 #include <QApplication>
-#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
 #include <QtGlobal>
 
 #include "platform/qt/ltqtplatform.h"
@@ -22,27 +24,39 @@ namespace
 const char* const NAME = "Tesmaro";
 const char* const NEEDS_DISPLAY = "tesmaro: the player needs an X11 or Wayland display";
 
-// While the platform starts: Qt's own complaints about a display that cannot be had are
-// held back, and its fatal end becomes one clear line and a plain exit.
-QByteArray GPlatformComplaint;
+// While the platform starts, Qt's messages are held back: when it cannot start for want
+// of a display, one clear line (naming Qt's first complaint) and a plain exit stand for
+// them; when it starts, they are shown as they came.
+QList<QPair<QtMsgType, QString>> GHeldMessages;
 
-void PlatformStartMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-  const bool platform = context.category && QByteArray(context.category).startsWith("qt.qpa");
-  if (type == QtFatalMsg)
+  if (type != QtFatalMsg)
   {
-    std::fprintf(stderr, "%s%s%s%s\n", NEEDS_DISPLAY, GPlatformComplaint.isEmpty() ? "" : " (",
-                 GPlatformComplaint.constData(), GPlatformComplaint.isEmpty() ? "" : ")");
-    std::fflush(stderr);
-    std::_Exit(1);
-  }
-  if (platform && type != QtDebugMsg && type != QtInfoMsg)
-  {
-    if (GPlatformComplaint.isEmpty())
-      GPlatformComplaint = message.toLocal8Bit();
+    GHeldMessages.append(qMakePair(type, message));
     return;
   }
-  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  QString first;
+  for (const auto& held : GHeldMessages)
+    if (held.first != QtDebugMsg && held.first != QtInfoMsg)
+    {
+      first = held.second;
+      break;
+    }
+  if (first.isEmpty())
+    std::fprintf(stderr, "%s\n", NEEDS_DISPLAY);
+  else
+    std::fprintf(stderr, "%s (%s)\n", NEEDS_DISPLAY, first.toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+void ShowHeldMessages()
+{
+  for (const auto& held : GHeldMessages)
+    if (held.first != QtDebugMsg)
+      std::fprintf(stderr, "%s\n", held.second.toLocal8Bit().constData());
+  GHeldMessages.clear();
 }
 
 // Without a display of any kind the X11 platform (also the default on Wayland, through
@@ -78,9 +92,10 @@ int main(int argc, char** argv)
   // The parameters are the scene's path: Qt reads none of them as its own options.
   static int qtArgc = 1;
   static char* qtArgv[] = {argv[0], nullptr};
-  const QtMessageHandler previous = qInstallMessageHandler(PlatformStartMessages);
+  const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessages);
   std::unique_ptr<QApplication> application(LTStartQtPlatform(qtArgc, qtArgv));
   qInstallMessageHandler(previous);
+  ShowHeldMessages();
 
   LTSingleInstance instance{QString::fromLatin1(NAME)};
   switch (instance.Start())
@@ -116,6 +131,8 @@ int main(int argc, char** argv)
 
   std::unique_ptr<TMainForm> form(new TMainForm());
   form->show();
+  // The keyboard is the main window's from the start, also without a window manager.
+  form->activateWindow();
   TMainForm* const mainForm = form.get();
   instance.SetByteHandler([mainForm](unsigned char c) { mainForm->ForwardByte(c); });
   const int result = application->exec();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -84,8 +85,10 @@ LTScene* ReadScene(const char* path, int* result)
   return nullptr;
 }
 
+// The message box of a failed load; the text goes to standard error too, on one line.
 void ShowLoadError(QWidget* owner, const QByteArray& text)
 {
+  std::fprintf(stderr, "tesmaro: %s\n", QByteArray(text).replace('\n', ' ').constData());
   QMessageBox box(QMessageBox::Critical, QString::fromLatin1(PRODUCT), QFile::decodeName(text),
                   QMessageBox::Ok, owner, Qt::Dialog | Qt::WindowStaysOnTopHint);
   box.setTextFormat(Qt::PlainText);
@@ -175,6 +178,7 @@ LTScene* LoadSceneFile(QWidget* owner, const char* path)
     return scene;
   if (result == LT_ERR_NOT_SUPPORTED)
   {
+    std::fprintf(stderr, "tesmaro: %s needs a newer version of the player\n", path ? path : "");
     TNagForm* nag = new TNagForm(GMainForm, path ? path : "");
     nag->exec();
     delete nag;
@@ -304,6 +308,9 @@ void TMainForm::FormCreate()
   GPreviewPanel = new TPreviewPanel(this, this);
 
   GSideForm = new TSideForm(this);
+  // Should the panel get the keyboard all the same (a window system whose focus follows
+  // the mouse), the shortcuts act there too.
+  GSideForm->addActions(actions());
   PlacePanel();
   GSideForm->show();
   GSideForm->KeepBelow();
