@@ -487,6 +487,14 @@ TEST_F(MainFormTest, ShortcutsRunTheirCommandsAndLightTheButtons)
   EXPECT_TRUE(GPlayButton->GetChecked());
   EXPECT_FALSE(GStopButton->GetChecked());
 
+  // The renderer: the hardware one and back (off-screen it cannot draw, but it is chosen).
+  QTest::keySequence(FForm, QKeySequence(Qt::CTRL | Qt::Key_H));
+  EXPECT_EQ(Player()->GetRendererType(), 1);
+  EXPECT_TRUE(GHardwareButton->GetChecked());
+  QTest::keySequence(FForm, QKeySequence(Qt::CTRL | Qt::Key_H));
+  EXPECT_EQ(Player()->GetRendererType(), 0);
+  EXPECT_FALSE(GHardwareButton->GetChecked());
+
   // Ctrl+T changes nothing.
   QTest::keySequence(FForm, QKeySequence(Qt::CTRL | Qt::Key_T));
   EXPECT_EQ(Tool(), LT_TOOL_ROTATE);
