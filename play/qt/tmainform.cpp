@@ -31,6 +31,7 @@
 #include "common/ltpath.h"
 #include "core/scene/filters/ltlrnhandler.h"
 #include "core/scene/ltscene.h"
+#include "platform/qt/ltwindow.h"
 #include "play/ltplayer.h"
 #include "play/lttoolmanager.h"
 #include "play/qt/taboutform.h"
@@ -143,6 +144,15 @@ Qt::CursorShape CursorOf(LTSkinHit zone)
     case LT_HIT_TOP_RIGHT: return Qt::SizeBDiagCursor;
     default: return Qt::ArrowCursor;
   }
+}
+
+bool HasLocalFile(const QMimeData* data)
+{
+  if (data)
+    for (const QUrl& url : data->urls())
+      if (url.isLocalFile())
+        return true;
+  return false;
 }
 
 void SetBounds(QWidget* control, const LTSkinRect& bounds)
@@ -306,6 +316,9 @@ void TMainForm::FormCreate()
   GVolumeControl->setToolTip(QStringLiteral("Audio volume control"));
 
   GPreviewPanel = new TPreviewPanel(this, this);
+  // Files dropped on the view (a native window of its own) are the main window's.
+  if (LTWindow* view = GPreviewPanel->GetViewWindow())
+    view->installEventFilter(this);
 
   GSideForm = new TSideForm(this);
   // Should the panel get the keyboard all the same (a window system whose focus follows
@@ -502,22 +515,38 @@ void TMainForm::mouseReleaseEvent(QMouseEvent* event)
   QWidget::mouseReleaseEvent(event);
 }
 
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+  switch (event->type())
+  {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+      AcceptDrag(static_cast<QDragMoveEvent*>(event));
+      return true;
+    case QEvent::Drop:
+      dropEvent(static_cast<QDropEvent*>(event));
+      return true;
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}
+
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)
 {
-  for (const QUrl& url : event->mimeData()->urls())
-  {
-    if (url.isLocalFile())
-    {
-      event->acceptProposedAction();
-      return;
-    }
-  }
-  event->ignore();
+  AcceptDrag(event);
+}
+
+void TMainForm::AcceptDrag(QDragMoveEvent* event)
+{
+  if (acceptDrops() && HasLocalFile(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
 }
 
 void TMainForm::dropEvent(QDropEvent* event)
 {
-  if (DropFiles(event->mimeData()))
+  if (acceptDrops() && DropFiles(event->mimeData()))
     event->acceptProposedAction();
   else
     event->ignore();

@@ -26,6 +26,7 @@ class LTScene;
 class QAction;
 class QCloseEvent;
 class QDragEnterEvent;
+class QDragMoveEvent;
 class QDropEvent;
 class QKeySequence;
 class QMimeData;
@@ -129,6 +130,8 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Drags and drops on the view come here too.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -147,6 +150,8 @@ private:
   void ApplyStoredBounds(int left, int top, int width, int height);
   // The window's size-move messages go to the view first.
   void SendSizeMove(unsigned message);
+  // A drag is welcome while drops are and it carries a local file.
+  void AcceptDrag(QDragMoveEvent* event);
   // Geometry of a move or resize by the mouse from a hit zone, by delta from the press.
   QRect DraggedGeometry(QPoint delta) const;
 

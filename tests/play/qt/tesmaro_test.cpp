@@ -413,7 +413,7 @@ TEST_F(PlayerTest, ADroppedListOfThreeFilesOpensTheLast)
 
   // The mouse runs on its own while the drag's event loop runs here.
   QProcess mouse;
-  const QPoint target = main.Geometry.topLeft() + QPoint(60, 300);
+  const QPoint target = main.Geometry.topLeft() + QPoint(150, 150);  // on the face
   QStringList steps = MoveTo(QPoint(960, 160)) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
   for (int i = 1; i <= 6; ++i)
     steps += MoveTo(QPoint(960, 160) + (target - QPoint(960, 160)) * i / 6) +
