@@ -76,6 +76,8 @@ protected:
       GTEST_SKIP() << "no X display (run under xvfb-run)";
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
       GTEST_SKIP() << "xdotool is not installed (scripts/packages.sh)";
+    // The mouse rests far from every window: no tooltip comes up where a test looks.
+    LTXDo(MoveTo(QPoint(1270, 1010)));
     Make(true);
   }
 
