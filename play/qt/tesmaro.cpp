@@ -83,9 +83,9 @@ int main(int argc, char** argv)
 
   if (DisplayMissing())
   {
-    std::fprintf(stderr, "%s%s\n", NEEDS_DISPLAY,
-                 qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? " (DISPLAY is not set)"
-                                                                 : " (DISPLAY is not set: XWayland is needed)");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    std::fprintf(stderr, "%s (DISPLAY is not set%s)\n", NEEDS_DISPLAY,
+                 wayland ? ": on Wayland it runs through XWayland" : "");
     return 1;
   }
 

@@ -236,10 +236,12 @@ TMainForm::TMainForm(const char* settingsFile)
   Zoom1 = AddMenuItem("&Zoom", QKeySequence(Qt::Key_Z), &TMainForm::ZoomButtonClick);
   Play1 = AddMenuItem("&Play", QKeySequence(Qt::CTRL | Qt::Key_P), &TMainForm::PlayButtonClick);
   Stop1 = AddMenuItem("&Stop", QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainForm::StopButtonClick);
-  OpenGL1 = AddMenuItem("&Hardware Acceleration", QKeySequence(Qt::CTRL | Qt::Key_H), &TMainForm::OpenGL1Click);
+  OpenGL1 = AddMenuItem("&Hardware Acceleration", QKeySequence(Qt::CTRL | Qt::Key_H),
+                        &TMainForm::OpenGL1Click);
   SmoothShading1 = AddMenuItem("S&mooth Shading", QKeySequence(Qt::CTRL | Qt::Key_S),
                                &TMainForm::SmoothShading1Click);
-  AlwaysonTop1 = AddMenuItem("Al&ways on Top", QKeySequence(Qt::CTRL | Qt::Key_T), &TMainForm::AlwaysonTop1Click);
+  AlwaysonTop1 = AddMenuItem("Al&ways on Top", QKeySequence(Qt::CTRL | Qt::Key_T),
+                             &TMainForm::AlwaysonTop1Click);
 
   FormCreate();
 }
