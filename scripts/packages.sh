@@ -9,6 +9,7 @@ TESMARO_PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth
+  xdotool
 )
 
 tesmaro_install_packages() {

@@ -262,7 +262,10 @@ void LTSingleInstance::Read(QLocalSocket* socket)
   }
   if (overflow)
     Drop(socket);
-  Deliver();
+  // Never from inside the socket's own signal: a handler that runs a nested event loop
+  // would have the connection closed and dropped under it.
+  if (complete > 0)
+    QTimer::singleShot(0, FServer.get(), [this]() { Deliver(); });
 }
 
 void LTSingleInstance::Drop(QLocalSocket* socket)
