@@ -1,18 +1,17 @@
-#define GL_GLEXT_PROTOTYPES 1  // glWindowPos2i
-
 #include "platform/qt/ltqtwindowservices.h"
 
 #include <utility>
 #include <vector>
 
-#include <GL/gl.h>
+#include <QBackingStore>
 #include <QEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QObject>
-#include <QOpenGLContext>
+#include <QPainter>
 #include <QTimerEvent>
+#include <QtEndian>
 
-#include "platform/ltdevicecontext.h"
 #include "platform/qt/ltwindow.h"
 
 namespace
@@ -24,12 +23,10 @@ const char* const LT_TRANSLATOR_NAME = "LTQtWindowTranslator";
 class LTQtWindowTranslator : public QObject
 {
 public:
-  explicit LTQtWindowTranslator(LTWindow* window) : QObject(window), FWindow(window), FContext(nullptr)
+  explicit LTQtWindowTranslator(LTWindow* window) : QObject(window), FWindow(window)
   {
     setObjectName(QLatin1String(LT_TRANSLATOR_NAME));
   }
-
-  ~LTQtWindowTranslator() override { delete FContext; }
 
   // The window's translator; made when create is set and there is none.
   static LTQtWindowTranslator* Find(LTWindow* window, bool create)
@@ -99,37 +96,36 @@ public:
 
   bool Fill(const LTRect& rect, LTColorRef colour)
   {
-    int width = 0;
-    int height = 0;
-    if (!BeginDrawing(&width, &height))
+    if (!FWindow->isExposed())
       return false;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(rect.Left, height - rect.Bottom, rect.Right - rect.Left, rect.Bottom - rect.Top);
-    glClearColor((colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    return EndDrawing();
+    const qreal ratio = FWindow->devicePixelRatio();
+    const QRectF area(rect.Left / ratio, rect.Top / ratio, (rect.Right - rect.Left) / ratio,
+                      (rect.Bottom - rect.Top) / ratio);
+    const QRect touched = area.toAlignedRect() & QRect(QPoint(0, 0), FWindow->size());
+    if (touched.isEmpty())
+      return true;
+    return Draw(touched, [&](QPainter* painter) {
+      painter->fillRect(area, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    });
   }
 
   bool Present(int x, int y, const uint8_t* pixels, int width, int height)
   {
+    if (!FWindow->isExposed())
+      return false;
     int windowWidth = 0;
     int windowHeight = 0;
-    if (!BeginDrawing(&windowWidth, &windowHeight))
-      return false;
-    // What the picture leaves uncovered would show an undefined back buffer.
-    if (x > 0 || y > 0 || width < windowWidth || height < windowHeight)
-    {
-      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    // Bottom-up blue, green, red, alpha rows are OpenGL's own order.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelZoom(1.0f, 1.0f);
-    glWindowPos2i(x, windowHeight - y - height);
-    glDrawPixels(width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-    return EndDrawing();
+    FWindow->GetClientSize(&windowWidth, &windowHeight);
+    if (width > 0 && height > 0)
+      CopyPicture(pixels, width, height);
+    const qreal ratio = FWindow->devicePixelRatio();
+    return Draw(QRect(QPoint(0, 0), FWindow->size()), [&](QPainter* painter) {
+      // What the picture leaves uncovered would show whatever the store held before.
+      if (x > 0 || y > 0 || width < windowWidth || height < windowHeight)
+        painter->fillRect(QRect(QPoint(0, 0), FWindow->size()), Qt::black);
+      if (width > 0 && height > 0)
+        painter->drawImage(QPointF(x / ratio, y / ratio), FPicture);
+    });
   }
 
 protected:
@@ -172,45 +168,49 @@ private:
     Send(message, keys, LTMakeMouseLParam(Pixel(position.x()), Pixel(position.y())));
   }
 
-  // The translator's context current on the window, its viewport the client area.
-  bool BeginDrawing(int* width, int* height)
+  // Bottom-up blue, green, red, alpha rows into FPicture, top-down and opaque.
+  void CopyPicture(const uint8_t* pixels, int width, int height)
   {
-    if (!FWindow->isExposed())
-      return false;
-    LTMakeCurrent(nullptr, nullptr);
-    if (!FContext)
+    if (FPicture.width() != width || FPicture.height() != height)
+      FPicture = QImage(width, height, QImage::Format_RGB32);
+    uchar* bits = FPicture.bits();
+    const qsizetype pitch = FPicture.bytesPerLine();
+    for (int row = 0; row < height; row++)
     {
-      FContext = new QOpenGLContext();
-      FContext->setFormat(FWindow->requestedFormat());
-      FContext->setScreen(FWindow->screen());
-      if (!FContext->create())
-      {
-        delete FContext;
-        FContext = nullptr;
-        return false;
-      }
+      const uint8_t* from = pixels + size_t(height - 1 - row) * size_t(width) * 4;
+      QRgb* to = reinterpret_cast<QRgb*>(bits + row * pitch);
+      for (int i = 0; i < width; i++)
+        to[i] = 0xFF000000u | qFromLittleEndian<quint32>(from + 4 * i);
     }
-    if (!FContext->makeCurrent(FWindow))
-      return false;
-    FWindow->GetClientSize(width, height);
-    glViewport(0, 0, *width, *height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    return true;
+    FPicture.setDevicePixelRatio(FWindow->devicePixelRatio());
   }
 
-  bool EndDrawing()
+  // Paints the area (in the window's own coordinates) into the backing store and shows it.
+  template <typename Painting>
+  bool Draw(const QRect& area, Painting paint)
   {
-    FContext->swapBuffers(FWindow);
-    FContext->doneCurrent();
+    QBackingStore* store = FWindow->GetBackingStore();
+    store->beginPaint(area);
+    QPaintDevice* device = store->paintDevice();
+    if (!device)
+    {
+      store->endPaint();
+      return false;
+    }
+    {
+      QPainter painter(device);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      paint(&painter);
+    }
+    store->endPaint();
+    store->flush(area);
     return true;
   }
 
   LTWindow* FWindow;
   LTWindowProc FProc;
   std::vector<std::pair<int, uintptr_t>> FTimers;  // Qt's identifier, the program's
-  QOpenGLContext* FContext;                        // for the fill and the present
+  QImage FPicture;                                 // the last picture presented
 };
 
 LTQtWindowTranslator* Translator(LTWindowHandle window, bool create)

@@ -11,11 +11,10 @@
 // messages in client pixels, and window timers (QObject::startTimer, mapped to the
 // program's identifiers) give LT_WM_TIMER. Capture is Qt's mouse grab.
 //
-// The fill and the present draw straight into the window's OpenGL surface with a
-// context of the translator's own, swap, and release that context again: nothing
-// else is drawn for them later, so a frame presented on a timer tick reaches the
-// screen once. Before drawing, whatever context the engine holds current is
-// released (one thread can't hold contexts of both kinds, platform/ltdevicecontext.h).
+// The fill and the present paint into the window's backing store and flush it at
+// once, with no OpenGL context: nothing else is drawn for them later, so a frame
+// presented on a timer tick reaches the screen once, and the engine's current context
+// is left alone. The window renderer's contexts draw on the same window.
 
 #include "platform/ltwindowservices.h"
 

@@ -2,9 +2,9 @@
 #define TPREVIEWPANEL_H
 
 // The 3D view: a borderless child of the main window that owns the view's LTPlayer. The
-// player draws on a window of its own (an LTWindow, an OpenGL surface, inside a window
-// container that fills the panel), and that window's messages come to WndProc, which
-// hands every one but erase to the player; on a timer tick the meters repaint first.
+// player draws on a window of its own (an LTWindow, for OpenGL and plain pixels, inside a
+// window container that fills the panel), and that window's messages come to WndProc,
+// which hands every one but erase to the player; on a timer tick the meters repaint first.
 // After DoClose the player is gone, and nothing reaches it any more.
 //
 // The platform must be set up first (LTStartQtPlatform): the player sets its timer

@@ -1,5 +1,7 @@
 // Window services over Qt: events of an LTWindow as messages, timers, and the fill and
-// the present seen on the screen (under Xvfb).
+// the present seen on the screen (under Xvfb). The same tests run on the off-screen
+// platform too (built with TESMARO_TEST_OFFSCREEN), where the window's backing store is
+// all there is to see.
 
 #include "platform/qt/ltqtwindowservices.h"
 
@@ -161,8 +163,6 @@ TEST_F(QtWindowServicesTest, TimersTickAsTimerMessagesWithTheProgramsIdentifier)
 
 TEST_F(QtWindowServicesTest, TheFillAndThePresentReachTheScreen)
 {
-  if (!HaveDisplay())
-    GTEST_SKIP() << "no X display (run under xvfb-run)";
   Show();
   int width = 0;
   int height = 0;
@@ -185,6 +185,22 @@ TEST_F(QtWindowServicesTest, TheFillAndThePresentReachTheScreen)
   shown = Grab();
   EXPECT_EQ(shown.pixel(3, 2) & 0xFFFFFF, 0xFF0000u) << "top row red";
   EXPECT_EQ(shown.pixel(width - 3, height - 2) & 0xFFFFFF, 0x0000FFu) << "bottom row blue";
+
+  // A fill of part of the window leaves the rest as it was.
+  const LTRect left{0, 0, width / 2, height};
+  ASSERT_TRUE(LTFillRect(dc, &left, LTRGB(0, 255, 0)));
+  shown = Grab();
+  EXPECT_EQ(shown.pixel(3, 2) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(shown.pixel(width - 3, height - 2) & 0xFFFFFF, 0x0000FFu);
+
+  // A smaller picture lands at its place, black around it.
+  ASSERT_TRUE(LTBitBlt(dc, 5, 7, 20, 10, picture.GetDC(), 0, 0));
+  shown = Grab();
+  EXPECT_EQ(shown.pixel(5, 7) & 0xFFFFFF, 0xFF0000u) << "the picture's top-left corner";
+  EXPECT_EQ(shown.pixel(24, 16) & 0xFFFFFF, 0xFF0000u) << "its bottom-right corner";
+  EXPECT_EQ(shown.pixel(4, 7) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shown.pixel(5, 17) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shown.pixel(width - 3, height - 2) & 0xFFFFFF, 0u);
   LTReleaseDC(FWindow->Handle(), dc);
 }
 

@@ -1,5 +1,6 @@
 // The player on a real view window with the Qt back ends (under Xvfb): frames arrive on
-// its 20 ms timer with either renderer and reach the screen once each.
+// its 20 ms timer with either renderer and reach the screen once each, and the renderers
+// and the fill take turns on one window.
 
 #include "play/ltplayer.h"
 
@@ -51,7 +52,7 @@ public:
   int Swaps = 0;
 };
 
-class PlayerWindowTest : public ::testing::TestWithParam<int>
+class PlayerWindow : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -102,6 +103,12 @@ protected:
   int FPaints = 0;
 };
 
+class PlayerWindowTest : public PlayerWindow, public ::testing::WithParamInterface<int>
+{
+};
+
+using RendererTurnsTest = PlayerWindow;
+
 TEST_P(PlayerWindowTest, SpeakingDrawsOneFramePerTick)
 {
   ASSERT_TRUE(FPlayer->SetRendererType(GetParam()));
@@ -138,6 +145,58 @@ TEST_P(PlayerWindowTest, SpeakingDrawsOneFramePerTick)
   FPlayer->Invalidate();
   LTSpinEvents(100);
   EXPECT_EQ(Frames(), stopped + 1) << "the paint after an invalidate";
+}
+
+// The present, the window renderer and the fill reach the screen after one another in
+// every order, with no context left current.
+TEST_F(RendererTurnsTest, EachTypeShowsItsFrameAfterEveryOther)
+{
+  LTTalkingScene talking = LTMakeTalkingScene();
+  FPlayer->SetScene(talking.Scene);
+  LTSpinEvents(100);
+  FPlayer->Stop();
+  LTSpinEvents(50);
+  int width = 0;
+  int height = 0;
+  FWindow->GetClientSize(&width, &height);
+  const LTRect all{0, 0, width, height};
+  const auto centre = [this] {
+    const QImage shown = FWindow->screen()->grabWindow(FWindow->winId()).toImage();
+    return shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF;
+  };
+
+  // Every change of type: 0 to 1, 1 to 0, 0 to 2, 2 to 1, 1 to 2 and 2 to 0, five times.
+  const int types[] = {0, 1, 0, 2, 1, 2};
+  for (int round = 0; round < 30; round++)
+  {
+    const int type = types[round % 6];
+    // Blue first, so that each frame must reach the screen itself.
+    LTDeviceContext dc = LTGetDC(FWindow->Handle());
+    ASSERT_TRUE(LTFillRect(dc, &all, LTRGB(20, 40, 200)));
+    LTReleaseDC(FWindow->Handle(), dc);
+    ASSERT_EQ(centre(), 0x1428C8u) << "round " << round;
+
+    const int presents = FServices.Presents;
+    const int swaps = FBackend.Swaps;
+    const int fills = FServices.Fills;
+    const int paints = FPaints;
+    ASSERT_TRUE(FPlayer->SetRendererType(type));
+    QElapsedTimer timer;
+    timer.start();
+    while (FPaints == paints && timer.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GT(FPaints, paints) << "round " << round;
+    EXPECT_EQ(LTGetCurrentContext(), nullptr) << "round " << round;
+    EXPECT_EQ(FServices.Presents > presents, type == LT_RENDERER_BITMAP) << "round " << round;
+    EXPECT_EQ(FBackend.Swaps > swaps, type == LT_RENDERER_WINDOW) << "round " << round;
+    EXPECT_EQ(FServices.Fills > fills, type == 2) << "round " << round;
+    const QRgb shown = centre();
+    if (type == 2)
+      ASSERT_EQ(shown, 0xABABABu) << "round " << round << ": the workspace fill";
+    else
+      ASSERT_TRUE(qRed(shown) > 150 && qRed(shown) > qBlue(shown))
+          << "round " << round << ", type " << type << ": the head, " << std::hex << shown;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRenderers, PlayerWindowTest,
